@@ -1,0 +1,86 @@
+#include "logger/calendar.h"
+
+#include "logger/number_format.h"
+
+#include <algorithm>
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month)
+{
+    switch (month) {
+    case 2:
+        return IsLeapYear(year) ? 29 : 28;
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+        return 30;
+    default:
+        return 31;
+    }
+}
+
+bool IsValidDate(int year, int month, int day)
+{
+    return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
+}
+
+CalendarTime AddSeconds(CalendarTime t, std::uint64_t seconds)
+{
+    std::uint64_t days = seconds / 86400;
+    const int hours = static_cast<int>(seconds % 86400 / 3600);
+    const int minutes = static_cast<int>(seconds % 3600 / 60);
+    const int secs = static_cast<int>(seconds % 60);
+
+    t.Second += secs;
+    int carryMinutes = t.Second / 60;
+    t.Second %= 60;
+    t.Minute += minutes + carryMinutes;
+    int carryHours = 0;
+    while (t.Minute >= 60) {
+        t.Minute -= 60;
+        ++carryHours;
+    }
+    t.Hour += hours + carryHours;
+    while (t.Hour >= 24) {
+        t.Hour -= 24;
+        ++days;
+    }
+
+    // Whole months at a time where possible; the result is the same as walking
+    // day by day, without a loop of 65 535 x 43 200 seconds worth of days.
+    while (days > 0) {
+        // A start field out of range (day 31 of April) moves on at the month's end.
+        const int left = std::max(0, DaysInMonth(t.Year, t.Month) - t.Day);
+        if (days <= static_cast<std::uint64_t>(left)) {
+            t.Day += static_cast<int>(days);
+            days = 0;
+        } else {
+            days -= static_cast<std::uint64_t>(left) + 1;
+            t.Day = 1;
+            if (++t.Month > 12) {
+                t.Month = 1;
+                ++t.Year;
+            }
+        }
+    }
+    return t;
+}
+
+std::string FormatTimeStamp(const CalendarTime& t)
+{
+    return FormatZeroPadded(static_cast<std::uint64_t>(t.Month), 2) + "/" +
+           FormatZeroPadded(static_cast<std::uint64_t>(t.Day), 2) + "/" +
+           FormatZeroPadded(static_cast<std::uint64_t>(t.Year), 4) + " " +
+           FormatZeroPadded(static_cast<std::uint64_t>(t.Hour), 2) + ":" +
+           FormatZeroPadded(static_cast<std::uint64_t>(t.Minute), 2) + ":" +
+           FormatZeroPadded(static_cast<std::uint64_t>(t.Second), 2);
+}
+
+std::string FormatNumericDate(int year, int month, int day)
+{
+    return FormatZeroPadded(static_cast<std::uint64_t>(month), 2) + "/" +
+           FormatZeroPadded(static_cast<std::uint64_t>(day), 2) + "/" +
+           FormatZeroPadded(static_cast<std::uint64_t>(year), 4);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Calendar times as the logger and the download file know them: local wall-clock
+// fields with no time zone, advanced with plain Gregorian arithmetic.
+
+#include <compare>
+#include <cstdint>
+#include <string>
+
+struct CalendarTime {
+    int Year = 1970;
+    int Month = 1; // 1-12
+    int Day = 1;
+    int Hour = 0;
+    int Minute = 0;
+    int Second = 0;
+
+    auto operator<=>(const CalendarTime&) const = default;
+};
+
+bool IsLeapYear(int year);
+int DaysInMonth(int year, int month);
+bool IsValidDate(int year, int month, int day);
+
+// Advances t by s seconds, carrying through the Gregorian calendar day by day.
+CalendarTime AddSeconds(CalendarTime t, std::uint64_t seconds);
+
+// "%m/%d/%Y %H:%M:%S", the 19-character stamp of the download file.
+std::string FormatTimeStamp(const CalendarTime& t);
+// "%02d/%02d/%04d" of month, day and year.
+std::string FormatNumericDate(int year, int month, int day);

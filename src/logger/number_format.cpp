@@ -1,0 +1,72 @@
+#include "logger/number_format.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+
+std::string FormatFixed(double value, int decimals)
+{
+    if (std::isnan(value))
+        return std::signbit(value) ? "-nan" : "nan";
+    if (std::isinf(value))
+        return value < 0 ? "-inf" : "inf";
+    // Doubles reach 1e308; with the decimals that fits in 400 characters.
+    std::array<char, 400> text{};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed,
+                                      decimals < 0 ? 6 : decimals);
+    if (result.ec != std::errc{})
+        return {};
+    return std::string(text.data(), result.ptr);
+}
+
+std::string FormatScientific(double value)
+{
+    if (!std::isfinite(value))
+        return FormatFixed(value, 6);
+    std::array<char, 64> text{};
+    const auto result =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific, 6);
+    if (result.ec != std::errc{})
+        return {};
+    std::string s(text.data(), result.ptr);
+    // to_chars writes at least two exponent digits; widen the exponent to three.
+    const std::size_t e = s.find('e');
+    const std::size_t digits = s.size() - (e + 2);
+    if (digits < 3)
+        s.insert(e + 2, std::string(3 - digits, '0'));
+    return s;
+}
+
+std::string FormatZeroPadded(std::uint64_t value, int width)
+{
+    std::string s = std::to_string(value);
+    if (static_cast<int>(s.size()) < width)
+        s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
+    return s;
+}
+
+double ParseLeadingNumber(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // from_chars takes neither a sign of its own after ours nor infinities we don't
+    // want from a scaling text: accept only digits, a point and an exponent here.
+    if (i >= text.size() || !(std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'))
+        return 0.0;
+    double value = 0.0;
+    const auto result = std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::general);
+    if (result.ec == std::errc::invalid_argument)
+        return 0.0;
+    if (result.ec == std::errc::result_out_of_range)
+        value = HUGE_VAL; // atof gives HUGE_VAL on overflow
+    return negative ? -value : value;
+}
