@@ -1,0 +1,62 @@
+#pragma once
+// Which logger a program talks to: a real one over USB (default) or a simulated
+// one kept in a state file. Both programs that talk to loggers take the same
+// options and environment variables:
+//   --device usb | --device sim:PATH      (else $VANTREL_DEVICE, else usb)
+//   --usb-id VVVV:PPPP, repeatable        (else $VANTREL_USB_IDS, comma-separated, else 10C4:EA61)
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Clock;
+class UsbDriver;
+
+struct UsbDeviceId {
+    std::uint16_t Vendor = 0;
+    std::uint16_t Product = 0;
+    bool operator==(const UsbDeviceId&) const = default;
+};
+
+inline constexpr UsbDeviceId kDefaultUsbDeviceId{0x10C4, 0xEA61};
+inline constexpr const char* kDeviceVariable = "VANTREL_DEVICE";
+inline constexpr const char* kUsbIdsVariable = "VANTREL_USB_IDS";
+
+struct DeviceChoice {
+    enum class Kind { Usb, Simulated };
+    Kind Device = Kind::Usb;
+    std::filesystem::path SimulatedPath; // Kind::Simulated only
+    std::vector<UsbDeviceId> UsbIds{kDefaultUsbDeviceId};
+};
+
+// Looks up an environment variable; the default reads the process environment.
+using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
+std::optional<std::string> ProcessEnvironment(const char* name);
+
+// "usb" or "sim:PATH".
+bool ParseDeviceText(std::string_view text, DeviceChoice& choice, std::string& error);
+// "VVVV:PPPP" in hexadecimal.
+bool ParseUsbDeviceId(std::string_view text, UsbDeviceId& id, std::string& error);
+
+// Removes --device X, --device=X, --usb-id X and --usb-id=X from args, keeping
+// the other arguments in order, and fills choice from them, falling back to the
+// environment for what they leave open. On a bad value returns false with a
+// one-line error.
+bool TakeDeviceOptions(std::vector<std::string>& args, DeviceChoice& choice, std::string& error,
+                       const EnvironmentLookup& environment = ProcessEnvironment);
+
+// The driver backend of the choice.
+std::unique_ptr<UsbDriver> MakeUsbDriver(const DeviceChoice& choice);
+
+// The clock that stands for "now" when starting a logger: the computer's clock,
+// or for a simulated logger its own virtual clock (so that moving it forward and
+// starting a log agree).
+std::unique_ptr<Clock> MakeDeviceClock(const DeviceChoice& choice);
+
+// "usb" or "sim:PATH", for messages.
+std::string DescribeDevice(const DeviceChoice& choice);
