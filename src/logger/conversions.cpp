@@ -168,21 +168,17 @@ void CLogger::RecomputeScaling()
         const std::string in1 = Settings.GetInputPoint1Text();
         const std::string out2 = Settings.GetOutputPoint2Text();
         const std::string in2 = Settings.GetInputPoint2Text();
-        if (out1.empty()) {
-            ScalingError = scaling_error::OutputPoint1Empty;
-            return;
-        }
-        if (in1.empty()) {
-            ScalingError = scaling_error::InputPoint1Empty;
-            return;
-        }
-        if (out2.empty()) {
-            ScalingError = scaling_error::OutputPoint2Empty;
-            return;
-        }
-        if (in2.empty()) {
-            ScalingError = scaling_error::InputPoint2Empty;
-            return;
+        const std::pair<const std::string*, int> required[] = {
+            {&out1, scaling_error::OutputPoint1Empty},
+            {&in1, scaling_error::InputPoint1Empty},
+            {&out2, scaling_error::OutputPoint2Empty},
+            {&in2, scaling_error::InputPoint2Empty},
+        };
+        for (const auto& [text, error] : required) {
+            if (text->empty()) {
+                ScalingError = error;
+                return;
+            }
         }
         x1 = Narrow(ParseLeadingNumber(in1));
         y1 = Narrow(ParseLeadingNumber(out1));
@@ -219,21 +215,17 @@ void CLogger::RecomputeScaling()
                                     static_cast<double>(Settings.CalOffset())) *
                                    static_cast<double>(Settings.InputRangeFactor()));
     if (userPoints) {
-        if (x1 > fullInput) {
-            ScalingError = scaling_error::InputPoint1AboveFullScale;
-            return;
-        }
-        if (x1 < 0) {
-            ScalingError = scaling_error::InputPoint1Negative;
-            return;
-        }
-        if (x2 > fullInput) {
-            ScalingError = scaling_error::InputPoint2AboveFullScale;
-            return;
-        }
-        if (x2 < 0) {
-            ScalingError = scaling_error::InputPoint2Negative;
-            return;
+        const std::pair<bool, int> limits[] = {
+            {x1 > fullInput, scaling_error::InputPoint1AboveFullScale},
+            {x1 < 0, scaling_error::InputPoint1Negative},
+            {x2 > fullInput, scaling_error::InputPoint2AboveFullScale},
+            {x2 < 0, scaling_error::InputPoint2Negative},
+        };
+        for (const auto& [outside, error] : limits) {
+            if (outside) {
+                ScalingError = error;
+                return;
+            }
         }
     }
 

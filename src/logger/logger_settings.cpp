@@ -64,22 +64,25 @@ void LoggerSettings::SetTcCalGain(float v) { WriteF32Le(bytes_, 224, v); }
 float LoggerSettings::TcCalOffset() const { return ReadF32Le(bytes_, 228); }
 void LoggerSettings::SetTcCalOffset(float v) { WriteF32Le(bytes_, 228, v); }
 
+void LoggerSettings::SetDateGroup(std::size_t offset, std::uint8_t day, std::uint8_t month,
+                                  std::uint8_t yearsSince1900, std::uint8_t months)
+{
+    bytes_[offset] = day;
+    bytes_[offset + 1] = month;
+    bytes_[offset + 2] = yearsSince1900;
+    bytes_[offset + 3] = months;
+}
+
 void LoggerSettings::SetSensorLife(std::uint8_t day, std::uint8_t month, std::uint8_t yearsSince1900,
                                    std::uint8_t months)
 {
-    bytes_[216] = day;
-    bytes_[217] = month;
-    bytes_[218] = yearsSince1900;
-    bytes_[219] = months;
+    SetDateGroup(216, day, month, yearsSince1900, months);
 }
 
 void LoggerSettings::SetCalDate(std::uint8_t day, std::uint8_t month, std::uint8_t yearsSince1900,
                                 std::uint8_t months)
 {
-    bytes_[220] = day;
-    bytes_[221] = month;
-    bytes_[222] = yearsSince1900;
-    bytes_[223] = months;
+    SetDateGroup(220, day, month, yearsSince1900, months);
 }
 
 std::uint16_t LoggerSettings::HighAlarmRaw() const

@@ -194,6 +194,8 @@ public:
 private:
     void SetStatusBit(std::uint16_t mask, bool on);
     void SetModeBit(std::uint8_t mask, bool on);
+    void SetDateGroup(std::size_t offset, std::uint8_t day, std::uint8_t month, std::uint8_t yearsSince1900,
+                      std::uint8_t months);
     std::string SlotText(std::size_t offset, std::size_t width) const;
     std::string TerminatedSlotText(std::size_t offset, std::size_t width);
     void SetSlotText(std::size_t offset, std::size_t width, std::string_view text);
