@@ -65,6 +65,10 @@ void Scaled(CLogger& logger)
     s.SetDefaultOutputPoint1Text("-300");
     s.SetDefaultInputPoint2Text("2.5");
     s.SetDefaultOutputPoint2Text("300");
+    s.SetInputPoint1Text("0");
+    s.SetOutputPoint1Text("-300");
+    s.SetInputPoint2Text("2.5");
+    s.SetOutputPoint2Text("300");
     s.SetUnitsText("Pa");
     s.SetHighAlarmRaw(60000);
     s.SetLowAlarmRaw(5000);
@@ -269,7 +273,7 @@ TEST_P(RoundTrip, ReaderSeesWhatTheWriterWrote)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLoggerType, RoundTrip, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<LoggerCase>& info) { return info.param.Name; });
+                         [](const ::testing::TestParamInfo<LoggerCase>& param) { return param.param.Name; });
 
 TEST(RoundTrip, GapsAndDewPointErrorsComeBackAsGaps)
 {

@@ -1,0 +1,20 @@
+#pragma once
+// Reads a download file into the graph program's document. The kind of logger
+// is recognised from the header line alone; only the first two time stamps are
+// read, every later reading lies one interval after the one before.
+
+#include <cstdint>
+#include <filesystem>
+#include <istream>
+
+class CDownloadData;
+class Prompter;
+
+// Loads the file into data. On failure the user has been told why through the
+// prompter and data is empty; the caller forgets the file's path.
+bool ReadDownloadFile(const std::filesystem::path& path, CDownloadData& data, Prompter& prompter);
+
+// The same from an open stream. expectedBytes is the length the file had when it
+// was opened (-1 when unknown): a stream that ends sooner was cut short while it
+// was being read.
+bool ReadDownloadStream(std::istream& in, std::int64_t expectedBytes, CDownloadData& data, Prompter& prompter);
