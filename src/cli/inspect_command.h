@@ -1,0 +1,12 @@
+#pragma once
+// "vantrel inspect FILE [--json]": the document the graph program makes of a
+// download file, printed for people and scripts.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// args: the words after "inspect". Returns the exit code: 0 for a file the graph
+// program opens, 1 for a rejected file (the reader's message on err), 2 for a
+// wrong command line.
+int RunInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
