@@ -3,9 +3,13 @@
 #include "desktop/process_launcher.h"
 #include "logger/messages.h"
 
+#include <QFileInfo>
+
 bool StartGraphProgram(const QString& path, ProcessLauncher& launcher, Prompter& prompter)
 {
-    if (launcher.StartBeside(QString::fromLatin1(kGraphProgramName), {path}))
+    // The graph program runs in its own folder, where a relative path would
+    // name another file.
+    if (launcher.StartBeside(QString::fromLatin1(kGraphProgramName), {QFileInfo(path).absoluteFilePath()}))
         return true;
     prompter.Show(msg::GraphProgramMissing);
     return false;

@@ -1,0 +1,58 @@
+// VantrelUSB: finds the logger, sets it up, shows its status, stops it and
+// downloads its readings.
+
+#include "config_app/main_frame.h"
+#include "config_app/vantrel_usb_app.h"
+#include "desktop/qt_clock.h"
+#include "desktop/qt_file_dialogs.h"
+#include "desktop/qt_process_launcher.h"
+#include "desktop/qt_prompter.h"
+#include "logger/clock.h"
+#include "usb/device_choice.h"
+#include "usb/usb_driver.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char kUsage[] = "usage: VantrelUSB [--device usb|sim:PATH] [--usb-id VVVV:PPPP]...\n";
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName("Vantrel USB");
+    QApplication::setDesktopFileName("vantrel-usb");
+
+    std::vector<std::string> args;
+    for (const QString& a : QApplication::arguments().mid(1))
+        args.push_back(a.toStdString());
+    DeviceChoice choice;
+    std::string error;
+    if (!TakeDeviceOptions(args, choice, error)) {
+        std::fprintf(stderr, "VantrelUSB: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    if (!args.empty()) {
+        std::fprintf(stderr, "VantrelUSB: unexpected argument '%s'\n%s", args.front().c_str(), kUsage);
+        return 2;
+    }
+
+    const std::unique_ptr<UsbDriver> driver = MakeUsbDriver(choice);
+    const std::unique_ptr<Clock> clock = MakeDeviceClock(choice);
+    const CQtDateFormatter dates;
+    CQtPrompter prompter("Vantrel USB");
+    CQtFileDialogs files;
+    CQtProcessLauncher launcher;
+
+    CVantrelUSBApp app(*driver, CDesktopServices{prompter, files, launcher, *clock, dates});
+    app.InitInstance();
+    prompter.SetParent(&app.MainFrame());
+    files.SetParent(&app.MainFrame());
+    return QApplication::exec();
+}

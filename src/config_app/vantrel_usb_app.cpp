@@ -1,0 +1,127 @@
+#include "config_app/vantrel_usb_app.h"
+
+#include "config_app/about_dialog.h"
+#include "config_app/main_frame.h"
+#include "config_app/placeholder_page.h"
+#include "config_app/vantrel_usb_view.h"
+#include "status_download/status_info_form.h"
+#include "status_download/stop_info_form.h"
+
+#include <QAction>
+#include <QCoreApplication>
+
+namespace {
+
+// The set-up pages still to come, by slot: their role in the wizard.
+QString SetupRole(int index)
+{
+    switch (index) {
+    case 1: return "Name, scale and sample rate";
+    case 2: return "Temperature alarms";
+    case 3: return "Immediate or delayed start";
+    case 4: return "Configured successfully";
+    case 7: return "Humidity alarms";
+    case 8: return "Voltage and pressure set-up";
+    case 10: return "Alarm levels";
+    case 11: return "Name and scale";
+    case 12: return "Alarms";
+    case 13: return "Name and sample rate";
+    case 14: return "Carbon monoxide safety agreement";
+    case 15: return "Carbon monoxide warning level";
+    case 16: return "Name, thermocouple type, scale and sample rate";
+    case 17: return "Display and storage";
+    case 18: return "Immediate, push-button or delayed start";
+    case 19: return "Stop or overwrite when full";
+    default: return {};
+    }
+}
+
+} // namespace
+
+CVantrelUSBApp::CVantrelUSBApp(UsbDriver& driver, const CDesktopServices& services)
+    : services_(services), link_(driver)
+{
+}
+
+CVantrelUSBApp::~CVantrelUSBApp() = default;
+
+void CVantrelUSBApp::InitInstance()
+{
+    QCoreApplication::setOrganizationName("Quillon Devices");
+    QCoreApplication::setApplicationName("Vantrel USB");
+
+    frame_ = std::make_unique<CMainFrame>();
+    auto* menu = new CVantrelUSBView(logger_, link_, services_, *this, frame_->ClientArea());
+    doc_.AddView(menu);
+    menu->InitialUpdate();
+    frame_->FitToPage(menu->PageSize());
+    frame_->SetCommandPage(menu);
+    frame_->SetActivePage(menu);
+    QObject::connect(frame_->SetupAction(), &QAction::triggered, menu, &CVantrelUSBView::OnSetup);
+    QObject::connect(frame_->StopAndDownloadAction(), &QAction::triggered, menu, &CVantrelUSBView::OnStopAndDownload);
+    QObject::connect(frame_->ViewPreviousGraphAction(), &QAction::triggered, menu,
+                     &CVantrelUSBView::OnViewPreviousGraph);
+    QObject::connect(frame_->CurrentStatusAction(), &QAction::triggered, menu, &CVantrelUSBView::OnCurrentStatus);
+    QObject::connect(frame_->AboutAction(), &QAction::triggered, frame_.get(), [this] { ShowAbout(); });
+
+    currentPage_ = kMainMenuPage;
+    pages_[kMainMenuPage] = menu;
+    for (int index = 1; index < kPageCount; ++index) {
+        if (index == kUnusedPage)
+            continue;
+        CFormPage* page = CreatePage(index);
+        page->hide();
+        page->setGeometry(QRect());
+        doc_.AddView(page);
+        pages_[static_cast<std::size_t>(index)] = page;
+    }
+    for (int index = 1; index < kPageCount; ++index)
+        if (CFormPage* page = Page(index))
+            page->InitialUpdate();
+    frame_->show();
+}
+
+CFormPage* CVantrelUSBApp::CreatePage(int index)
+{
+    QWidget* client = frame_->ClientArea();
+    switch (index) {
+    case 5:
+        return new CStopInfoForm(logger_, link_, readings_, services_, *this, client);
+    case 6:
+        return new CStatusInfoForm(logger_, link_, services_, *this, client);
+    default:
+        return new CPlaceholderPage(SetupRole(index), *this, client);
+    }
+}
+
+CFormPage* CVantrelUSBApp::Page(int index) const
+{
+    if (index < 0 || index >= kPageCount)
+        return nullptr;
+    return pages_[static_cast<std::size_t>(index)];
+}
+
+CFormPage* CVantrelUSBApp::ShowPage(int index)
+{
+    CFormPage* requested = Page(index);
+    if (requested == nullptr)
+        return nullptr;
+    CFormPage* previous = frame_->ActivePage();
+    if (previous == nullptr)
+        return nullptr;
+    if (requested == previous)
+        return previous;
+    currentPage_ = index;
+    previous->hide();
+    requested->show();
+    frame_->SetActivePage(requested);
+    requested->update();
+    doc_.UpdateAllViews();
+    return previous;
+}
+
+void CVantrelUSBApp::ShowAbout()
+{
+    CAboutDialog about(frame_.get());
+    about.exec();
+}

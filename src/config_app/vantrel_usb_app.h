@@ -1,0 +1,54 @@
+#pragma once
+// The configuration program: the logger object and the readings buffer, the
+// main window with its table of 20 pages, and the switch between them.
+
+#include "config_app/vantrel_usb_doc.h"
+#include "desktop/desktop_services.h"
+#include "desktop/form_page.h"
+#include "logger/logger.h"
+#include "logger/reading_buffer.h"
+#include "usb/usb_link.h"
+
+#include <array>
+#include <memory>
+
+class CMainFrame;
+
+class CVantrelUSBApp final : public PageSwitcher {
+public:
+    static constexpr int kPageCount = 20;
+    // Page indices the program itself names.
+    static constexpr int kMainMenuPage = 0;
+    static constexpr int kUnusedPage = 9;
+
+    CVantrelUSBApp(UsbDriver& driver, const CDesktopServices& services);
+    ~CVantrelUSBApp() override;
+    CVantrelUSBApp(const CVantrelUSBApp&) = delete;
+    CVantrelUSBApp& operator=(const CVantrelUSBApp&) = delete;
+
+    // Creates the window and every page and shows the main menu.
+    void InitInstance();
+
+    CFormPage* ShowPage(int index) override;
+
+    int CurrentPageIndex() const { return currentPage_; }
+    // The page of a slot, or null for an empty slot or an index outside the table.
+    CFormPage* Page(int index) const;
+    CMainFrame& MainFrame() const { return *frame_; }
+    CLogger& Logger() { return logger_; }
+    ReadingBuffer& Readings() { return readings_; }
+
+    void ShowAbout();
+
+private:
+    CFormPage* CreatePage(int index);
+
+    CDesktopServices services_;
+    CLogger logger_;
+    ReadingBuffer readings_;
+    CUsbLink link_;
+    CVantrelUSBDoc doc_;
+    std::unique_ptr<CMainFrame> frame_;
+    std::array<CFormPage*, kPageCount> pages_{};
+    int currentPage_ = kMainMenuPage;
+};

@@ -1,0 +1,131 @@
+#include "config_app/vantrel_usb_view.h"
+
+#include "desktop/file_dialogs.h"
+#include "desktop/graph_program.h"
+#include "desktop/svg_picture.h"
+#include "logger/logger.h"
+#include "logger/logger_types.h"
+#include "logger/messages.h"
+#include "usb/logger_transactions.h"
+
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// Page indices of the tasks.
+constexpr int kStopPage = 5;
+constexpr int kStatusPage = 6;
+
+QPushButton* PictureButton(const QString& image, const QString& tip, QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    button->setIcon(QIcon(image));
+    button->setToolTip(tip);
+    return button;
+}
+
+} // namespace
+
+CVantrelUSBView::CVantrelUSBView(CLogger& logger, CUsbLink& link, const CDesktopServices& services, PageSwitcher& pages,
+                                 QWidget* parent)
+    : CFormPage(parent), logger_(logger), link_(link), services_(services), pages_(pages),
+      setupButton_(PictureButton(":/vantrel/setup.svg", "Set up and start", this)),
+      stopButton_(PictureButton(":/vantrel/stop_download.svg", "Stop and download", this)),
+      graphButton_(PictureButton(":/vantrel/graph.svg", "View previous graph", this))
+{
+    setObjectName("MainMenuPage");
+    Place(new CSvgPicture(":/vantrel/logger.svg", this), 7, 7, 68, 161);
+    auto* group = new QGroupBox(this);
+    Place(group, 81, 3, 211, 165);
+    group->lower();
+    auto* prompt = new QLabel("Please select the procedure you wish to perform:", this);
+    prompt->setAlignment(Qt::AlignCenter);
+    Place(prompt, 97, 12, 179, 8);
+
+    Place(setupButton_, 92, 26, 60, 40);
+    Place(new QLabel("Set up and start the USB Data Logger.", this), 160, 42, 130, 8);
+    Place(stopButton_, 92, 73, 60, 40);
+    Place(new QLabel("Stop the USB Data Logger and", this), 160, 84, 130, 8);
+    Place(new QLabel("download data.", this), 160, 93, 130, 8);
+    Place(graphButton_, 92, 120, 60, 40);
+    Place(new QLabel("View previously saved data.", this), 160, 136, 113, 8);
+
+    for (QPushButton* b : {setupButton_, stopButton_, graphButton_})
+        b->setIconSize(b->size() - QSize(8, 8));
+    setFocusProxy(setupButton_);
+
+    connect(setupButton_, &QPushButton::clicked, this, &CVantrelUSBView::OnSetup);
+    connect(stopButton_, &QPushButton::clicked, this, &CVantrelUSBView::OnStopAndDownload);
+    connect(graphButton_, &QPushButton::clicked, this, &CVantrelUSBView::OnViewPreviousGraph);
+}
+
+void CVantrelUSBView::OnInitialUpdate() { resize(PageSize()); }
+
+bool CVantrelUSBView::PrepareLogger()
+{
+    Prompter& prompter = services_.Prompt;
+    if (!ReadLogger(logger_, link_, prompter))
+        return false;
+    logger_.Settings.WarnBattery(prompter);
+    logger_.Settings.CheckSensorError(true, prompter);
+    if (IsCoType(logger_.Settings.TypeCode())) {
+        std::string text;
+        if (logger_.CheckSensorLife(text, true, prompter, services_.Time, services_.Dates))
+            logger_.CheckCalibrationDue(text, true, prompter, services_.Time, services_.Dates);
+    }
+    return true;
+}
+
+bool CVantrelUSBView::StopIfLogging(const Message& delayed, const Message& pushButton, const Message& logging)
+{
+    const LoggerSettings& s = logger_.Settings;
+    const Message& question = s.IsDelayedStartPending() ? delayed : s.IsPushButtonPending() ? pushButton : logging;
+    if (services_.Prompt.Show(question) != MessageAnswer::Yes)
+        return false;
+    return StopLogger(logger_, link_, services_.Prompt);
+}
+
+void CVantrelUSBView::OnSetup()
+{
+    if (!PrepareLogger())
+        return;
+    if (logger_.Settings.IsLogging()) {
+        if (!StopIfLogging(msg::SetupStopsDelayedStart, msg::SetupStopsPushButtonStart, msg::SetupStopsLogging))
+            return;
+    } else if (logger_.Settings.HasUndownloadedData()) {
+        if (services_.Prompt.Show(msg::SetupUndownloadedData) != MessageAnswer::Ok)
+            return;
+    }
+    pages_.ShowPage(FirstSetupPage(logger_.Settings.TypeCode()));
+}
+
+void CVantrelUSBView::OnStopAndDownload()
+{
+    if (!PrepareLogger())
+        return;
+    if (logger_.Settings.IsLogging() &&
+        !StopIfLogging(msg::ConfirmStopDelayedStart, msg::SetupStopsPushButtonStart, msg::ConfirmStop))
+        return;
+    pages_.ShowPage(kStopPage);
+}
+
+void CVantrelUSBView::OnCurrentStatus()
+{
+    if (ReadLogger(logger_, link_, services_.Prompt))
+        pages_.ShowPage(kStatusPage);
+}
+
+void CVantrelUSBView::OnViewPreviousGraph()
+{
+    FileDialogRequest request;
+    request.Filters = {{"VantrelUSB Download File", {"*.txt"}}, {"All Files", {"*"}}};
+    request.DefaultSuffix = "txt";
+    request.MustExist = true;
+    const std::optional<QString> path = services_.Files.OpenFile(request);
+    if (!path)
+        return;
+    StartGraphProgram(*path, services_.Launcher, services_.Prompt);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Page 0, the main menu: three picture buttons for the main tasks, and the four
+// logger commands of the Options menu. Each logger command reads the attached
+// logger, warns about its battery and sensor, makes sure a running log is not
+// stopped by accident and then shows the page of its task.
+
+#include "desktop/desktop_services.h"
+#include "desktop/form_page.h"
+
+class CLogger;
+class CUsbLink;
+class QPushButton;
+struct Message;
+
+class CVantrelUSBView final : public CFormPage {
+    Q_OBJECT
+public:
+    CVantrelUSBView(CLogger& logger, CUsbLink& link, const CDesktopServices& services, PageSwitcher& pages,
+                    QWidget* parent = nullptr);
+
+    QPushButton* SetupButton() const { return setupButton_; }
+    QPushButton* StopAndDownloadButton() const { return stopButton_; }
+    QPushButton* ViewPreviousGraphButton() const { return graphButton_; }
+
+public slots:
+    void OnSetup();
+    void OnStopAndDownload();
+    void OnViewPreviousGraph();
+    void OnCurrentStatus();
+
+protected:
+    void OnInitialUpdate() override;
+
+private:
+    // Reads the logger and shows the warnings; false when the logger could not be read.
+    bool PrepareLogger();
+    // Asks the question for a running log and stops it on Yes; true when the command goes on.
+    bool StopIfLogging(const Message& delayed, const Message& pushButton, const Message& logging);
+
+    CLogger& logger_;
+    CUsbLink& link_;
+    CDesktopServices services_;
+    PageSwitcher& pages_;
+    QPushButton* setupButton_;
+    QPushButton* stopButton_;
+    QPushButton* graphButton_;
+};

@@ -1,0 +1,58 @@
+#pragma once
+// Page 5, stop and download: shows how many readings the stopped logger holds
+// and, on "OK", reads them, saves them as a download file and opens the file in
+// the graph program.
+
+#include "desktop/desktop_services.h"
+#include "desktop/form_page.h"
+#include "logger/calendar.h"
+
+#include <QString>
+
+#include <optional>
+
+class CLogger;
+class CUsbLink;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class ReadingBuffer;
+
+class CStopInfoForm final : public CFormPage {
+    Q_OBJECT
+public:
+    CStopInfoForm(CLogger& logger, CUsbLink& link, ReadingBuffer& readings, const CDesktopServices& services,
+                  PageSwitcher& pages, QWidget* parent = nullptr);
+
+    QPushButton* OkButton() const { return ok_; }
+    QPushButton* CancelButton() const { return cancel_; }
+    QLabel* ReadingsText() const { return readingsText_; }
+    QProgressBar* Progress() const { return progress_; }
+
+    // "KALMOR %m-%d-%Y" of today: the name the save dialog proposes.
+    static QString DefaultFileName(const CalendarTime& today);
+
+public slots:
+    void OnOK();
+    void OnCancel();
+
+protected:
+    void OnUpdate() override;
+
+private:
+    enum class Outcome { Saved, Abandoned, WriteFailed };
+    // Reads the readings and saves them; path is set when Saved.
+    Outcome Download(QString& path);
+    void ShowProgress(std::size_t blocksDone, std::size_t blocksTotal);
+
+    CLogger& logger_;
+    CUsbLink& link_;
+    ReadingBuffer& readings_;
+    CDesktopServices services_;
+    PageSwitcher& pages_;
+    QLabel* nameText_;
+    QLabel* readingsText_;
+    QProgressBar* progress_;
+    QPushButton* ok_;
+    QPushButton* cancel_;
+};
