@@ -55,8 +55,8 @@ std::string ToCp1252(const QString& text)
         char byte = '?';
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             ++i; // one character outside the code page, one '?'
-        else
-            ByteOf(c.unicode(), byte);
+        else if (!ByteOf(c.unicode(), byte) && c.isSpace())
+            byte = ' '; // locale formats put narrow and thin spaces between time and AM/PM
         bytes.push_back(byte);
     }
     return bytes;

@@ -12,7 +12,8 @@
 // same value, so that a round trip keeps them.
 QString FromCp1252(std::string_view bytes);
 
-// Characters the code page cannot hold become '?'.
+// Characters the code page cannot hold become '?', and spaces it has no
+// byte for a plain blank.
 std::string ToCp1252(const QString& text);
 
 // Texts handed to the Prompter come from two places: the message table and the

@@ -1,0 +1,53 @@
+#pragma once
+// Test stand-ins for the desktop programs' file dialogs and process launcher:
+// dialogs answered from a script, launches recorded instead of run.
+
+#include "desktop/file_dialogs.h"
+#include "desktop/process_launcher.h"
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+class CScriptedFileDialogs final : public FileDialogs {
+public:
+    struct Asked {
+        bool Save;
+        FileDialogRequest Request;
+    };
+
+    std::optional<QString> OpenFile(const FileDialogRequest& request) override { return Answer(false, request); }
+    std::optional<QString> SaveFile(const FileDialogRequest& request) override { return Answer(true, request); }
+
+    // Each dialog takes the next answer; nothing (Cancel) when they run out.
+    std::deque<std::optional<QString>> answers;
+    std::vector<Asked> asked;
+
+private:
+    std::optional<QString> Answer(bool save, const FileDialogRequest& request)
+    {
+        asked.push_back({save, request});
+        if (answers.empty())
+            return std::nullopt;
+        std::optional<QString> a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+class CRecordingLauncher final : public ProcessLauncher {
+public:
+    struct Launch {
+        QString Program;
+        QStringList Arguments;
+    };
+
+    bool StartBeside(const QString& programName, const QStringList& arguments) override
+    {
+        launches.push_back({programName, arguments});
+        return programPresent;
+    }
+
+    bool programPresent = true;
+    std::vector<Launch> launches;
+};
