@@ -1,0 +1,254 @@
+#include "usb/sim_state.h"
+
+#include "download_file/atomic_file.h"
+#include "logger/system_clock.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view kMagic = "vantrel-simulated-logger 1";
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+std::string ToHex(std::span<const std::uint8_t> bytes)
+{
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const std::uint8_t b : bytes) {
+        text += kHexDigits[b >> 4];
+        text += kHexDigits[b & 0x0F];
+    }
+    return text;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool FromHex(std::string_view text, std::vector<std::uint8_t>& bytes)
+{
+    if (text.size() % 2 != 0)
+        return false;
+    bytes.clear();
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        const int hi = HexValue(text[i]);
+        const int lo = HexValue(text[i + 1]);
+        if (hi < 0 || lo < 0)
+            return false;
+        bytes.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
+    }
+    return true;
+}
+
+// Holds the lock beside a state file for as long as it lives.
+class CStateLock {
+public:
+    explicit CStateLock(const std::filesystem::path& statePath)
+    {
+        const std::string lockPath = statePath.string() + ".lock";
+        fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0) {
+            error_ = "Cannot open the lock file " + lockPath + ": " + std::strerror(errno);
+            return;
+        }
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                error_ = "Cannot lock " + lockPath + ": " + std::strerror(errno);
+                ::close(fd_);
+                fd_ = -1;
+                return;
+            }
+        }
+    }
+    CStateLock(const CStateLock&) = delete;
+    CStateLock& operator=(const CStateLock&) = delete;
+    ~CStateLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_); // closing releases the lock
+    }
+    bool Held() const { return fd_ >= 0; }
+    const std::string& Error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    std::string error_;
+};
+
+bool SaveState(const std::filesystem::path& path, const SimulatedLoggerState& state, bool replace, std::string& error)
+{
+    const SaveResult saved = SaveFileAtomically(path, SerializeState(state), replace);
+    if (!saved.Ok)
+        error = saved.Error;
+    return saved.Ok;
+}
+
+} // namespace
+
+std::int64_t ToWallSeconds(const CalendarTime& t)
+{
+    using namespace std::chrono;
+    const sys_days date{year{t.Year} / month{static_cast<unsigned>(t.Month)} / day{static_cast<unsigned>(t.Day)}};
+    return date.time_since_epoch().count() * std::int64_t{86400} + t.Hour * 3600 + t.Minute * 60 + t.Second;
+}
+
+CalendarTime FromWallSeconds(std::int64_t seconds)
+{
+    using namespace std::chrono;
+    std::int64_t days = seconds / 86400;
+    std::int64_t rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    const year_month_day ymd{sys_days{std::chrono::days{days}}};
+    return CalendarTime{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+                        static_cast<int>(static_cast<unsigned>(ymd.day())), static_cast<int>(rest / 3600),
+                        static_cast<int>(rest % 3600 / 60), static_cast<int>(rest % 60)};
+}
+
+std::int64_t HostWallSeconds() { return ToWallSeconds(CSystemClock().Now()); }
+
+std::int64_t VirtualNow(const SimulatedLoggerState& state, std::int64_t hostWallSeconds)
+{
+    return state.ClockFrozen ? state.ClockValue : hostWallSeconds + state.ClockValue;
+}
+
+std::string SerializeState(const SimulatedLoggerState& state)
+{
+    std::ostringstream out;
+    const SimulatedFaults& f = state.Faults;
+    out << kMagic << '\n'
+        << "settings " << ToHex(state.Settings.Bytes()) << '\n'
+        << "clock " << (state.ClockFrozen ? "frozen " : "running ") << state.ClockValue << '\n'
+        << "log " << state.ConfiguredAt << ' ' << state.BeginsAt << ' ' << (state.WaitingForButton ? 1 : 0) << ' '
+        << state.SamplesTaken << '\n'
+        << "memory " << (state.Memory ? ToHex(*state.Memory) : "none") << '\n'
+        << "faults " << (f.NoDevice ? 1 : 0) << ' ' << f.TimeoutOnRead << ' ' << f.StrayBytes << ' ' << f.ShortReply
+        << ' ' << f.LongReply << ' ' << f.OversizedSettings << '\n';
+    return out.str();
+}
+
+bool ParseState(std::string_view text, SimulatedLoggerState& state, std::string& error)
+{
+    std::istringstream in{std::string(text)};
+    std::string line;
+    if (!std::getline(in, line) || line != kMagic) {
+        error = "not a simulated logger state file";
+        return false;
+    }
+    SimulatedLoggerState parsed;
+    bool haveSettings = false;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string key;
+        fields >> key;
+        bool ok = true;
+        if (key == "settings") {
+            std::string hex;
+            std::vector<std::uint8_t> bytes;
+            fields >> hex;
+            ok = FromHex(hex, bytes) && bytes.size() == LoggerSettings::Size;
+            if (ok)
+                std::copy(bytes.begin(), bytes.end(), parsed.Settings.Bytes().begin());
+            haveSettings = ok;
+        } else if (key == "clock") {
+            std::string mode;
+            fields >> mode >> parsed.ClockValue;
+            ok = (mode == "frozen" || mode == "running") && !fields.fail();
+            parsed.ClockFrozen = mode == "frozen";
+        } else if (key == "log") {
+            int waiting = 0;
+            fields >> parsed.ConfiguredAt >> parsed.BeginsAt >> waiting >> parsed.SamplesTaken;
+            parsed.WaitingForButton = waiting != 0;
+            ok = !fields.fail() && parsed.SamplesTaken >= 0;
+        } else if (key == "memory") {
+            std::string hex;
+            fields >> hex;
+            if (hex != "none") {
+                std::vector<std::uint8_t> bytes;
+                ok = FromHex(hex, bytes);
+                parsed.Memory = std::move(bytes);
+            }
+        } else if (key == "faults") {
+            int noDevice = 0;
+            SimulatedFaults& f = parsed.Faults;
+            fields >> noDevice >> f.TimeoutOnRead >> f.StrayBytes >> f.ShortReply >> f.LongReply >> f.OversizedSettings;
+            f.NoDevice = noDevice != 0;
+            ok = !fields.fail();
+        } else if (!key.empty()) {
+            ok = false;
+        }
+        if (!ok) {
+            error = "damaged line \"" + key + "\" in the simulated logger state file";
+            return false;
+        }
+    }
+    if (!haveSettings) {
+        error = "the simulated logger state file has no settings block";
+        return false;
+    }
+    state = std::move(parsed);
+    return true;
+}
+
+bool CSimulatedLoggerFile::Exists() const
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path_, ec);
+}
+
+bool CSimulatedLoggerFile::Load(SimulatedLoggerState& state, std::string& error) const
+{
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) {
+        error = "Cannot read the simulated logger " + path_.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!ParseState(text.str(), state, error)) {
+        error = path_.string() + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool CSimulatedLoggerFile::Create(const SimulatedLoggerState& state, bool replace, std::string& error) const
+{
+    const CStateLock lock(path_);
+    if (!lock.Held()) {
+        error = lock.Error();
+        return false;
+    }
+    return SaveState(path_, state, replace, error);
+}
+
+bool CSimulatedLoggerFile::Modify(const std::function<bool(SimulatedLoggerState&)>& change, std::string& error) const
+{
+    const CStateLock lock(path_);
+    if (!lock.Held()) {
+        error = lock.Error();
+        return false;
+    }
+    SimulatedLoggerState state;
+    if (!Load(state, error))
+        return false;
+    if (!change(state))
+        return true;
+    return SaveState(path_, state, true, error);
+}
