@@ -503,8 +503,9 @@ CChart2D::Layout CChart2D::ComputeLayout(QSize size) const
         l.HeaderRect = QRectF(b, top, w - 2 * b, large.height() + 4);
         top = l.HeaderRect.bottom() + 2;
     }
-    l.TitleRow = QRectF(b, top, w - 2 * b, small.height() + 4);
-    top = l.TitleRow.bottom();
+    // Axis titles, and above the plot room for half the top tick label.
+    l.TitleRow = QRectF(b, top, w - 2 * b, small.height() + 2);
+    top = l.TitleRow.bottom() + small.height() / 2 + 2;
 
     double bottom = h - b;
     l.FooterRect = QRectF(b, bottom - large.height() - 4, w - 2 * b, large.height() + 4);
@@ -651,7 +652,7 @@ void CChart2D::DrawTrace(QPainter& painter, const Layout& l, ChartAxis axis, int
         return;
 
     const QPen pen = PatternPen(style.Color, style.Width, style.Pattern);
-    const double dotRadius = std::max(1.5, static_cast<double>(style.Width));
+    const double dotRadius = style.Width + 0.5;
     QPolygonF run;
     run.reserve(static_cast<qsizetype>(reduced.size() * 2));
     const auto flush = [&] {
