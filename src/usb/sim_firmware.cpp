@@ -87,17 +87,18 @@ void BeginLog(SimulatedLoggerState& state, std::int64_t now)
     }
 }
 
-// Appends the announced data, then lets the faults cut it short or add to it.
-std::vector<std::uint8_t> Reply(std::vector<std::uint8_t> data, const SimulatedFaults& faults)
+// The header announces the data; the data goes out in whole blocks of
+// blockSize (padded at the end); then the faults cut it short or add to it.
+std::vector<std::uint8_t> Reply(std::vector<std::uint8_t> data, std::size_t blockSize, const SimulatedFaults& faults)
 {
     const std::size_t announced = std::min(data.size(), kMaxReplyData);
-    data.resize(announced);
-    std::vector<std::uint8_t> reply(kReplyHeaderSize + announced);
+    data.resize((announced + blockSize - 1) / blockSize * blockSize);
+    std::vector<std::uint8_t> reply(kReplyHeaderSize + data.size());
     reply[0] = kReplyMarker;
     reply[1] = static_cast<std::uint8_t>(announced & 0xFF);
     reply[2] = static_cast<std::uint8_t>(announced >> 8);
     std::copy(data.begin(), data.end(), reply.begin() + kReplyHeaderSize);
-    reply.resize(reply.size() - std::min<std::size_t>(faults.ShortReply, announced));
+    reply.resize(reply.size() - std::min(std::size_t{faults.ShortReply}, data.size()));
     reply.insert(reply.end(), faults.LongReply, kFillerByte);
     return reply;
 }
@@ -218,13 +219,14 @@ std::vector<std::uint8_t> SettingsReply(SimulatedLoggerState& state, std::int64_
     const auto bytes = state.Settings.Bytes();
     std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
     data.insert(data.end(), state.Faults.OversizedSettings, kFillerByte);
-    return Reply(std::move(data), state.Faults);
+    return Reply(std::move(data), 1, state.Faults);
 }
 
 std::vector<std::uint8_t> ReadingsReply(SimulatedLoggerState& state, std::int64_t now)
 {
     CatchUp(state, now);
-    std::vector<std::uint8_t> reply = Reply(ReadingMemory(state), state.Faults);
+    std::vector<std::uint8_t> reply =
+        Reply(ReadingMemory(state), ReadingBlockSize(state.Settings.TypeCode()), state.Faults);
     SetStatusBit(state.Settings, status_flag::UndownloadedData, false);
     return reply;
 }

@@ -1,0 +1,26 @@
+#pragma once
+// What the command-line tool shares between its commands: terminal text (the
+// logger's texts are code page 1252 bytes, terminals and JSON want UTF-8) and
+// the prompter that puts the core's messages on stderr.
+
+#include "logger/prompter.h"
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+std::string Utf8FromCp1252(std::string_view text);
+
+// Messages go to err, one after the other; a question is never asked here, so
+// it counts as declined.
+class CStreamPrompter final : public Prompter {
+public:
+    explicit CStreamPrompter(std::ostream& err) : err_(err) {}
+    MessageAnswer Ask(std::string_view text, MessageIcon icon, MessageButtons buttons) override;
+
+private:
+    std::ostream& err_;
+};
+
+// Text for a JSON string literal (quotes included), from UTF-8.
+std::string JsonString(std::string_view utf8);

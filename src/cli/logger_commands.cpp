@@ -1,0 +1,351 @@
+#include "cli/cli_text.h"
+#include "cli/commands.h"
+#include "cli/settings_listing.h"
+
+#include "download_file/atomic_file.h"
+#include "download_file/download_writer.h"
+#include "logger/logger.h"
+#include "logger/logger_types.h"
+#include "logger/messages.h"
+#include "logger/reading_buffer.h"
+#include "logger/system_clock.h"
+#include "status_download/status_texts.h"
+#include "usb/logger_transactions.h"
+#include "usb/sim_state.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+// One logger command's worth of link, messages, clock and logger object.
+class CLoggerSession {
+public:
+    CLoggerSession(const DeviceChoice& device, ToolContext& context)
+        : driver_(MakeUsbDriver(device)), link_(*driver_), prompter_(context.Err), clock_(MakeDeviceClock(device))
+    {
+    }
+
+    CLogger Logger;
+    CUsbLink& Link() { return link_; }
+    Prompter& Messages() { return prompter_; }
+    const Clock& Now() const { return *clock_; }
+    const DateFormatter& Dates() const { return dates_; }
+
+    bool Read() { return ReadLogger(Logger, link_, prompter_); }
+
+    // The battery, sensor and sensor-date warnings that come before stopping,
+    // starting or downloading a logger.
+    void Warn()
+    {
+        Logger.Settings.WarnBattery(prompter_);
+        Logger.Settings.CheckSensorError(true, prompter_);
+        if (IsCoType(Logger.Settings.TypeCode())) {
+            std::string text;
+            if (Logger.CheckSensorLife(text, true, prompter_, *clock_, dates_))
+                Logger.CheckCalibrationDue(text, true, prompter_, *clock_, dates_);
+        }
+    }
+
+private:
+    std::unique_ptr<UsbDriver> driver_;
+    CUsbLink link_;
+    CStreamPrompter prompter_;
+    std::unique_ptr<Clock> clock_;
+    CStrftimeDateFormatter dates_;
+};
+
+// A damaged state file is worth saying so rather than "no logger found".
+bool DeviceUsable(const DeviceChoice& device, ToolContext& context)
+{
+    if (device.Device != DeviceChoice::Kind::Simulated)
+        return true;
+    const CSimulatedLoggerFile file(device.SimulatedPath);
+    SimulatedLoggerState state;
+    std::string error;
+    if (file.Exists() && !file.Load(state, error)) {
+        context.Err << "vantrel: " << error << '\n';
+        return false;
+    }
+    return true;
+}
+
+std::string_view WaitingState(const LoggerSettings& s)
+{
+    if (s.IsDelayedStartPending())
+        return "waiting for its delayed start";
+    if (s.IsPushButtonPending())
+        return "waiting for its button to be pressed";
+    return "logging";
+}
+
+// Stops a logging logger when allowed to; false (reported) otherwise.
+bool StopFirst(CLoggerSession& session, ToolContext& context, bool allowed, std::string_view option)
+{
+    const LoggerSettings& s = session.Logger.Settings;
+    if (!s.IsLogging())
+        return true;
+    if (!allowed) {
+        context.Err << "vantrel: the logger is " << WaitingState(s) << "; add " << option
+                    << " to stop it first (the log ends there).\n";
+        return false;
+    }
+    return StopLogger(session.Logger, session.Link(), session.Messages());
+}
+
+bool FileExists(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+int Save(const std::filesystem::path& path, std::string_view bytes, bool force, ToolContext& context)
+{
+    const SaveResult saved = SaveFileAtomically(path, bytes, force);
+    if (!saved.Ok) {
+        context.Err << "vantrel: " << saved.Error << (force ? "" : " Add --force to replace it.") << '\n';
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+int RefuseExisting(const std::filesystem::path& path, ToolContext& context)
+{
+    context.Err << "vantrel: " << path.string() << " already exists; add --force to replace it.\n";
+    return kExitFailure;
+}
+
+// The sample rates a set-up offers.
+constexpr std::array<int, 10> kSampleIntervals{1, 2, 10, 30, 60, 300, 1800, 3600, 21600, 43200};
+
+} // namespace
+
+int RunDevices(CCommandArguments& args, const DeviceChoice& device, ToolContext& context)
+{
+    args.Finish();
+    if (!DeviceUsable(device, context))
+        return kExitFailure;
+    const std::unique_ptr<UsbDriver> driver = MakeUsbDriver(device);
+    std::uint32_t count = 0;
+    if (driver->GetNumDevices(count) != usb_status::Success) {
+        context.Err << "vantrel: cannot list the USB devices\n";
+        return kExitFailure;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::string serial;
+        if (driver->GetProductString(i, serial, usb_string::SerialNumber) == usb_status::Success)
+            context.Out << i << ' ' << serial << '\n';
+    }
+    if (count == 0)
+        context.Err << "No logger attached.\n";
+    return kExitOk;
+}
+
+int RunStatus(CCommandArguments& args, const DeviceChoice& device, ToolContext& context)
+{
+    args.Finish();
+    if (!DeviceUsable(device, context))
+        return kExitFailure;
+    CLoggerSession session(device, context);
+    if (!session.Read())
+        return kExitFailure;
+    const StatusTexts t = BuildStatusTexts(session.Logger, session.Now(), session.Dates());
+    const std::array<std::pair<std::string_view, const std::string*>, 11> rows{{
+        {status_label::MeasurementMode, &t.MeasurementMode},
+        {status_label::Status, &t.Status},
+        {status_label::StartTime, &t.StartTime},
+        {status_label::StartDate, &t.StartDate},
+        {status_label::Readings, &t.Readings},
+        {status_label::SampleRate, &t.SampleRate},
+        {t.ScaleLabel, &t.Scale},
+        {t.HighAlarmLabel, &t.HighAlarm},
+        {t.LowAlarmLabel, &t.LowAlarm},
+        {status_label::SerialNumber, &t.SerialNumber},
+        {status_label::Firmware, &t.Firmware},
+    }};
+    context.Out << Utf8FromCp1252(t.Heading) << '\n';
+    for (const auto& [label, value] : rows)
+        if (!label.empty() || !value->empty())
+            context.Out << Utf8FromCp1252(label) << ' ' << Utf8FromCp1252(*value) << '\n';
+    return kExitOk;
+}
+
+int RunSettings(CCommandArguments& args, const DeviceChoice& device, ToolContext& context)
+{
+    const bool json = args.Flag("--json");
+    const bool force = args.Flag("--force");
+    const std::optional<std::string> raw = args.Value("--raw");
+    args.Finish();
+    if (force && !raw)
+        throw CUsageError("--force goes with --raw FILE");
+    if (raw && raw->empty())
+        throw CUsageError("--raw needs a file name");
+    if (raw && !force && FileExists(*raw))
+        return RefuseExisting(*raw, context);
+    if (!DeviceUsable(device, context))
+        return kExitFailure;
+    CLoggerSession session(device, context);
+    if (!session.Read())
+        return kExitFailure;
+    if (raw) {
+        const auto bytes = session.Logger.Settings.Bytes();
+        return Save(*raw, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), force, context);
+    }
+    const std::vector<SettingsField> fields = ListSettingsFields(session.Logger.Settings);
+    if (json)
+        WriteSettingsJson(context.Out, fields);
+    else
+        WriteSettingsText(context.Out, fields);
+    return kExitOk;
+}
+
+int RunStop(CCommandArguments& args, const DeviceChoice& device, ToolContext& context)
+{
+    const bool yes = args.Flag("--yes");
+    args.Finish();
+    if (!DeviceUsable(device, context))
+        return kExitFailure;
+    CLoggerSession session(device, context);
+    if (!session.Read())
+        return kExitFailure;
+    session.Warn();
+    if (!session.Logger.Settings.IsLogging()) {
+        context.Out << "The logger is not logging.\n";
+        return kExitOk;
+    }
+    if (!StopFirst(session, context, yes, "--yes"))
+        return kExitFailure;
+    context.Out << "Stopped; the logger holds " << StoredReadings(session.Logger) << " readings.\n";
+    return kExitOk;
+}
+
+int RunStart(CCommandArguments& args, const DeviceChoice& device, ToolContext& context)
+{
+    const bool yes = args.Flag("--yes");
+    const bool pushButton = args.Flag("--push-button");
+    const bool overwrite = args.Flag("--overwrite");
+    const bool stopWhenFull = args.Flag("--stop-when-full");
+    const std::optional<std::string> intervalText = args.Value("--interval");
+    const std::optional<std::string> atText = args.Value("--at");
+    const std::optional<std::string> delayText = args.Value("--delay");
+    args.Finish();
+    if (static_cast<int>(pushButton) + static_cast<int>(atText.has_value()) + static_cast<int>(delayText.has_value()) > 1)
+        throw CUsageError("choose one of --at, --delay and --push-button");
+    if (overwrite && stopWhenFull)
+        throw CUsageError("choose one of --overwrite and --stop-when-full");
+    std::optional<int> interval;
+    if (intervalText) {
+        interval = static_cast<int>(ParseNumber(*intervalText, "--interval", 1, 43200));
+        if (std::ranges::find(kSampleIntervals, *interval) == kSampleIntervals.end())
+            throw CUsageError("--interval must be one of 1, 2, 10, 30, 60, 300, 1800, 3600, 21600, 43200 seconds");
+    }
+    const std::optional<CalendarTime> at = atText ? std::optional(ParseDateTime(*atText, "--at")) : std::nullopt;
+    const std::int64_t delayArgument = delayText ? ParseDuration(*delayText, "--delay") : 0;
+
+    if (!DeviceUsable(device, context))
+        return kExitFailure;
+    CLoggerSession session(device, context);
+    if (!session.Read())
+        return kExitFailure;
+    session.Warn();
+    LoggerSettings& s = session.Logger.Settings;
+    const int type = s.TypeCode();
+    if (pushButton && type != 12) {
+        context.Err << "vantrel: only a " << ModelName(12) << " logger starts on its button.\n";
+        return kExitFailure;
+    }
+    if ((overwrite || stopWhenFull) && type != 12 && type != 13) {
+        context.Err << "vantrel: this logger always stops when its memory is full.\n";
+        return kExitFailure;
+    }
+    if (s.IsLogging()) {
+        if (!StopFirst(session, context, yes, "--yes"))
+            return kExitFailure;
+    } else if (s.HasUndownloadedData() && !yes) {
+        context.Err << "vantrel: the logger holds readings that have not been downloaded; a new log loses them. "
+                       "Add --yes to start anyway.\n";
+        return kExitFailure;
+    }
+
+    if (interval)
+        s.SetSampleInterval(static_cast<std::uint16_t>(*interval));
+    if (overwrite || stopWhenFull)
+        s.SetOverwriteWhenFull(overwrite);
+    const CalendarTime now = session.Now().Now();
+    CalendarTime start = now;
+    if (at)
+        start = *at;
+    else if (delayText)
+        start = AddSeconds(now, static_cast<std::uint64_t>(delayArgument));
+    std::int64_t delay = ToWallSeconds(start) - ToWallSeconds(now);
+    if (delay == -1)
+        delay = 0; // the clock moved on while reading the logger
+    if (delay < 0) {
+        session.Messages().Show(msg::StartTimeInPast);
+        return kExitFailure;
+    }
+    if (delay > 0xFFFFFFFFll) {
+        context.Err << "vantrel: the start is too far ahead.\n";
+        return kExitFailure;
+    }
+    if (!StartLogger(session.Logger, session.Link(), session.Messages(), start.Year, start.Month, start.Day, start.Hour,
+                     start.Minute, start.Second, static_cast<std::uint32_t>(delay), pushButton))
+        return kExitFailure;
+    context.Out << (pushButton ? "Started; the logger waits for its button.\n"
+                               : delay > 0 ? "Started; logging begins at " + FormatTimeStamp(start) + ".\n"
+                                           : std::string("Started; the logger is logging.\n"));
+    return kExitOk;
+}
+
+int RunDownload(CCommandArguments& args, const DeviceChoice& device, ToolContext& context)
+{
+    const bool force = args.Flag("--force");
+    const bool stop = args.Flag("--stop");
+    const std::optional<std::string> output = args.Value("--output", "-o");
+    args.Finish();
+    if (!output || output->empty())
+        throw CUsageError("download needs -o FILE");
+    const std::filesystem::path path(*output);
+    if (!force && FileExists(path))
+        return RefuseExisting(path, context);
+    if (!DeviceUsable(device, context))
+        return kExitFailure;
+
+    CLoggerSession session(device, context);
+    if (!session.Read())
+        return kExitFailure;
+    session.Warn();
+    if (!StopFirst(session, context, stop, "--stop"))
+        return kExitFailure;
+    const int readings = StoredReadings(session.Logger);
+    if (readings <= 0) {
+        context.Err << "vantrel: the logger holds no readings; nothing was written.\n";
+        return kExitFailure;
+    }
+
+    auto buffer = std::make_unique<ReadingBuffer>();
+    ReadingsProgress progress;
+    if (context.ErrIsTerminal)
+        progress = [&context](std::size_t done, std::size_t total) {
+            context.Err << "\rDownloading readings: block " << done << " of " << total << std::flush;
+            if (done == total)
+                context.Err << '\n';
+        };
+    if (!DownloadReadings(session.Logger, session.Link(), session.Messages(), *buffer, progress))
+        return kExitFailure;
+
+    std::ostringstream file;
+    const DownloadWriteResult written = WriteDownloadFile(file, session.Logger, *buffer);
+    if (!written.Ok) {
+        context.Err << "vantrel: the readings do not make a download file: " << written.Error
+                    << "; nothing was written.\n";
+        return kExitFailure;
+    }
+    if (const int saved = Save(path, file.str(), force, context); saved != kExitOk)
+        return saved;
+    context.Out << "Saved " << written.LinesWritten << " readings to " << path.string() << '\n';
+    return kExitOk;
+}

@@ -1,0 +1,91 @@
+#include "cli/vantrel_tool.h"
+
+#include "cli/commands.h"
+#include "cli/inspect_command.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kUsage = R"(Usage: vantrel [--device usb|sim:PATH] [--usb-id VVVV:PPPP]... COMMAND [ARGS]
+
+Talks to a Vantrel USB data logger (the first one attached) or to a simulated one.
+
+Commands:
+  devices                       list the attached loggers (index and serial number)
+  status                        the logger's status, one "label value" line per row
+  settings [--json] [--raw FILE [--force]]
+                                every field of the settings block; --raw saves its 256 bytes
+  stop [--yes]                  stop a logging logger (--yes is required to stop one)
+  start [--interval SECONDS] [--at "YYYY-MM-DD HH:MM:SS" | --delay DURATION | --push-button]
+        [--overwrite | --stop-when-full] [--yes]
+                                start a new log with the logger's settings
+  download -o FILE [--force] [--stop]
+                                save the readings as a download file; --stop stops a logging logger first
+  inspect FILE [--json]         what the graph program reads from a download file
+  sim new PATH --type N [--serial S] [--block FILE] [--memory FILE] [--logging-since DURATION]
+          [--interval SECONDS] [--frozen-at "YYYY-MM-DD HH:MM:SS"] [--force]
+  sim show PATH | sim advance PATH DURATION | sim press PATH | sim fault PATH KIND
+                                create and drive a simulated logger (see README)
+
+Options:
+  --device usb|sim:PATH         the logger to use (default: $VANTREL_DEVICE, else usb)
+  --usb-id VVVV:PPPP            USB ids to look for, repeatable (default: $VANTREL_USB_IDS, else 10C4:EA61)
+  --help, --version
+
+Exit status: 0 done, 1 failed (the reason is on stderr), 2 wrong command line.
+)";
+
+int Usage(ToolContext& context, const std::string& error)
+{
+    context.Err << "vantrel: " << error << "\nTry 'vantrel --help'.\n";
+    return kExitUsage;
+}
+
+} // namespace
+
+int RunVantrel(std::vector<std::string> args, ToolContext& context)
+{
+    DeviceChoice device;
+    std::string error;
+    if (!TakeDeviceOptions(args, device, error, context.Environment))
+        return Usage(context, error);
+    for (const std::string& word : args) {
+        if (word == "--")
+            break;
+        if (word == "--help" || word == "-h") {
+            context.Out << kUsage;
+            return kExitOk;
+        }
+        if (word == "--version") {
+            context.Out << "vantrel " << VANTREL_VERSION << '\n';
+            return kExitOk;
+        }
+    }
+    if (args.empty())
+        return Usage(context, "missing command");
+    const std::string command = args.front();
+    args.erase(args.begin());
+    try {
+        CCommandArguments rest(args);
+        if (command == "devices")
+            return RunDevices(rest, device, context);
+        if (command == "status")
+            return RunStatus(rest, device, context);
+        if (command == "settings")
+            return RunSettings(rest, device, context);
+        if (command == "stop")
+            return RunStop(rest, device, context);
+        if (command == "start")
+            return RunStart(rest, device, context);
+        if (command == "download")
+            return RunDownload(rest, device, context);
+        if (command == "sim")
+            return RunSim(rest, context);
+        if (command == "inspect")
+            return RunInspect(args, context.Out, context.Err);
+    } catch (const CUsageError& e) {
+        return Usage(context, e.what());
+    }
+    return Usage(context, "unknown command \"" + command + "\"");
+}
