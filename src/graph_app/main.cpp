@@ -1,0 +1,67 @@
+// VantrelGraph: draws a download file as a chart.
+
+#include "desktop/qt_file_dialogs.h"
+#include "desktop/qt_prompter.h"
+#include "graph_app/graph_export.h"
+#include "graph_app/main_frame.h"
+#include "graph_app/vantrel_graph_app.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDesktopServices>
+
+#include <algorithm>
+#include <iostream>
+#include <string_view>
+
+namespace {
+
+bool AsksForExport(int argc, char* argv[])
+{
+    return std::any_of(argv + 1, argv + argc, [](const char* arg) {
+        const std::string_view a(arg);
+        return a == "--export" || a.starts_with("--export=");
+    });
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // A picture needs no display.
+    if (AsksForExport(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName("Quillon Devices");
+    QApplication::setApplicationName("VantrelGraph");
+    QApplication::setApplicationVersion("5.01");
+    QApplication::setApplicationDisplayName("Vantrel USB Graph");
+    QApplication::setDesktopFileName("vantrel-graph");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Draws a Vantrel download file as a chart.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption exportOption("export", "Draw the chart of FILE into the picture OUT.png and exit.",
+                                          "OUT.png");
+    parser.addOption(exportOption);
+    parser.addPositionalArgument("FILE", "The download file to open.", "[FILE]");
+    parser.process(application);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1 || (parser.isSet(exportOption) && files.size() != 1)) {
+        std::cerr << "usage: VantrelGraph [FILE]\n       VantrelGraph --export OUT.png FILE\n";
+        return 2;
+    }
+    if (parser.isSet(exportOption))
+        return ExportGraphPicture(parser.value(exportOption), files.front(), std::cerr);
+
+    CQtPrompter prompter("VantrelGraph");
+    CQtFileDialogs fileDialogs;
+    CVantrelGraphApp app(prompter, fileDialogs, [](const QUrl& url) { return QDesktopServices::openUrl(url); });
+    prompter.SetParent(&app.MainFrame());
+    fileDialogs.SetParent(&app.MainFrame());
+    if (!app.InitInstance(files.value(0)))
+        return 1;
+    return QApplication::exec();
+}

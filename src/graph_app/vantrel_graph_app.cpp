@@ -1,0 +1,133 @@
+#include "graph_app/vantrel_graph_app.h"
+
+#include "chart/vantrel_graph_view.h"
+#include "config_app/about_dialog.h"
+#include "desktop/file_dialogs.h"
+#include "graph_app/main_frame.h"
+#include "logger/prompter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr char kFailedToOpen[] = "Failed to open document.";
+constexpr char kManualMissing[] = "The user manual could not be found.";
+
+} // namespace
+
+QString ManualPath()
+{
+    const QStringList candidates{
+        QDir(QCoreApplication::applicationDirPath()).filePath(VANTREL_MANUAL_FROM_BINDIR),
+        VANTREL_SOURCE_MANUAL,
+    };
+    for (const QString& candidate : candidates)
+        if (QFileInfo(candidate).isFile())
+            return QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
+    return {};
+}
+
+CVantrelGraphApp::CVantrelGraphApp(Prompter& prompter, FileDialogs& files, UrlOpener openUrl)
+    : prompter_(prompter), files_(files), openUrl_(std::move(openUrl)), doc_(currentDataFilePath_, prompter),
+      frame_(std::make_unique<CMainFrame>())
+{
+    CMainFrame* frame = frame_.get();
+    QObject::connect(frame, &CMainFrame::FileOpenRequested, frame, [this] { OnFileOpen(); });
+    QObject::connect(frame, &CMainFrame::RecentFileRequested, frame, [this](int index) { OnOpenRecentFile(index); });
+    QObject::connect(frame, &CMainFrame::FileDropped, frame, [this](const QString& path) { OpenDocumentFile(path); });
+    QObject::connect(frame, &CMainFrame::HelpRequested, frame, [this] { OnHelp(); });
+    QObject::connect(frame, &CMainFrame::AboutRequested, frame, [this] { OnAppAbout(); });
+}
+
+CVantrelGraphApp::~CVantrelGraphApp() = default;
+
+bool CVantrelGraphApp::InitInstance(const QString& commandLineFile)
+{
+    recentFiles_.ReadList();
+    UpdateRecentFileMenu();
+    if (commandLineFile.isEmpty())
+        NewDocument();
+    else if (!OpenDocumentFile(commandLineFile))
+        return false;
+    frame_->show();
+    if (commandLineFile.isEmpty())
+        OnFileOpen();
+    return true;
+}
+
+void CVantrelGraphApp::NewDocument()
+{
+    doc_.OnNewDocument();
+    UpdateViews();
+}
+
+bool CVantrelGraphApp::OpenDocumentFile(const QString& path)
+{
+    // The document is replaced only by a file that can be read at all.
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        prompter_.Ask(kFailedToOpen, MessageIcon::Warning, MessageButtons::Ok);
+        return false;
+    }
+    file.close();
+    doc_.OnOpenDocument(path);
+    recentFiles_.Add(path);
+    recentFiles_.WriteList();
+    UpdateRecentFileMenu();
+    UpdateViews();
+    return true;
+}
+
+void CVantrelGraphApp::OnFileOpen()
+{
+    FileDialogRequest request;
+    request.Filters = {{"VantrelGraph Files", {"*.txt"}}, {"All Files", {"*"}}};
+    request.DefaultSuffix = "txt";
+    request.MustExist = true;
+    if (const std::optional<QString> path = files_.OpenFile(request))
+        OpenDocumentFile(*path);
+}
+
+void CVantrelGraphApp::OnOpenRecentFile(int index)
+{
+    const QString path = recentFiles_.Files().value(index);
+    if (path.isEmpty())
+        return;
+    if (!OpenDocumentFile(path)) {
+        // A file that has gone leaves the list.
+        recentFiles_.Remove(index);
+        recentFiles_.WriteList();
+        UpdateRecentFileMenu();
+    }
+}
+
+void CVantrelGraphApp::OnHelp()
+{
+    const QString manual = ManualPath();
+    if (manual.isEmpty() || !openUrl_(QUrl::fromLocalFile(manual)))
+        prompter_.Ask(kManualMissing, MessageIcon::Warning, MessageButtons::Ok);
+}
+
+void CVantrelGraphApp::OnAppAbout()
+{
+    CAboutDialog about(frame_.get());
+    about.exec();
+}
+
+void CVantrelGraphApp::UpdateViews()
+{
+    frame_->SetDocumentTitle(doc_.Title());
+    frame_->View().OnInitialUpdate(doc_.Data());
+    frame_->UpdateChartToggles();
+}
+
+void CVantrelGraphApp::UpdateRecentFileMenu()
+{
+    QStringList texts;
+    for (int i = 0; i < recentFiles_.Files().size(); ++i)
+        texts.append(recentFiles_.MenuText(i));
+    frame_->SetRecentFiles(texts);
+}

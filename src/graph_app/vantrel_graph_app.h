@@ -1,0 +1,67 @@
+#pragma once
+// The graph program: its settings and recent files, the document, the main
+// window with the chart view, and the commands that open files.
+
+#include "graph_app/recent_file_list.h"
+#include "graph_app/vantrel_graph_doc.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class CMainFrame;
+class FileDialogs;
+class Prompter;
+
+class CVantrelGraphApp {
+public:
+    // Shows a page of the manual (or any URL) in the desktop's browser.
+    using UrlOpener = std::function<bool(const QUrl&)>;
+
+    // Creates the main window, not yet shown.
+    CVantrelGraphApp(Prompter& prompter, FileDialogs& files, UrlOpener openUrl);
+    ~CVantrelGraphApp();
+    CVantrelGraphApp(const CVantrelGraphApp&) = delete;
+    CVantrelGraphApp& operator=(const CVantrelGraphApp&) = delete;
+
+    // Start-up: recent files from the settings, the named file (or an empty
+    // document), the window shown; then, when no file was named, File Open.
+    // False, and the program ends, when the named file cannot be opened at all.
+    bool InitInstance(const QString& commandLineFile);
+
+    // Opens the file as the document; false (after a message, the document as it
+    // was) when the file cannot be opened at all. A file the reader rejects still
+    // opens, as an empty chart under the file's name.
+    bool OpenDocumentFile(const QString& path);
+    // File Open: the dialog, then the file chosen.
+    void OnFileOpen();
+    void OnOpenRecentFile(int index);
+    // F1: the suite's user manual.
+    void OnHelp();
+    void OnAppAbout();
+
+    // The open data file; empty when none is open or its load failed.
+    const QString& CurrentDataFilePath() const { return currentDataFilePath_; }
+    CVantrelGraphDoc& Doc() { return doc_; }
+    CMainFrame& MainFrame() const { return *frame_; }
+    const CRecentFileList& RecentFiles() const { return recentFiles_; }
+
+private:
+    void NewDocument();
+    void UpdateViews();
+    void UpdateRecentFileMenu();
+
+    Prompter& prompter_;
+    FileDialogs& files_;
+    UrlOpener openUrl_;
+    QString currentDataFilePath_;
+    CVantrelGraphDoc doc_;
+    CRecentFileList recentFiles_;
+    std::unique_ptr<CMainFrame> frame_;
+};
+
+// The installed user manual, or the one in the source tree when the program runs
+// from its build folder; empty when neither is there.
+QString ManualPath();

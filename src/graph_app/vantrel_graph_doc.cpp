@@ -1,0 +1,38 @@
+#include "graph_app/vantrel_graph_doc.h"
+
+#include "download_file/download_reader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+
+CVantrelGraphDoc::CVantrelGraphDoc(QString& currentDataFilePath, Prompter& prompter)
+    : currentDataFilePath_(currentDataFilePath), prompter_(prompter)
+{
+    OnNewDocument();
+}
+
+void CVantrelGraphDoc::OnNewDocument()
+{
+    title_ = "Untitled";
+    pathName_.clear();
+    Reset();
+}
+
+void CVantrelGraphDoc::Reset()
+{
+    currentDataFilePath_.clear();
+    data_.Reset();
+}
+
+bool CVantrelGraphDoc::OnOpenDocument(const QString& path)
+{
+    Reset();
+    currentDataFilePath_ = path;
+    pathName_ = path;
+    title_ = QFileInfo(path).fileName();
+    if (!ReadDownloadFile(std::filesystem::path(QFile::encodeName(path).toStdString()), data_, prompter_))
+        currentDataFilePath_.clear();
+    return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The graph program's document: the readings of the download file that is open.
+// It is never modified and never saved; opening a file fills it in place and a
+// failed load leaves it empty.
+
+#include "download_file/series_data.h"
+
+#include <QString>
+
+class Prompter;
+
+class CVantrelGraphDoc {
+public:
+    // currentDataFilePath: the application's path of the open data file, which
+    // the document clears whenever it is emptied.
+    CVantrelGraphDoc(QString& currentDataFilePath, Prompter& prompter);
+
+    // An empty document.
+    void OnNewDocument();
+    // Empties the document, records the path as the open data file and reads the
+    // file. Succeeds whatever the reader makes of the file: a rejected file has
+    // had its message shown and leaves the document empty.
+    bool OnOpenDocument(const QString& path);
+    void Reset();
+
+    // The file's name for the window title; "Untitled" for a new document.
+    QString Title() const { return title_; }
+    const QString& PathName() const { return pathName_; }
+
+    CDownloadData& Data() { return data_; }
+    const CDownloadData& Data() const { return data_; }
+
+private:
+    QString& currentDataFilePath_;
+    Prompter& prompter_;
+    CDownloadData data_;
+    QString title_;
+    QString pathName_;
+};
