@@ -1,0 +1,124 @@
+// One rendered chart, checked pixel by pixel: the trace colours inside the plot,
+// and the temperature trace broken where the readings are suspended.
+
+#include "chart/chart_2d.h"
+#include "chart/vantrel_graph_view.h"
+#include "chart_test_files.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kInterval = 600;
+// Temperature 20.0 except readings 10 to 19, suspended; humidity 50.0 throughout.
+constexpr int kGapFirst = 10;
+constexpr int kGapLast = 19;
+const QSize kSize(1024, 768);
+
+std::string GapFile()
+{
+    return MakeDownloadFile("Store 7,Time," + kCelsiusTitle + ",Humidity(%rh),Serial Number", {2009, 6, 25, 10, 0, 0},
+                            kInterval, 30, [](int i) {
+                                return std::string(i >= kGapFirst && i <= kGapLast ? "SUSPEND" : "20.0") + ",50.0";
+                            });
+}
+
+bool IsRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
+bool IsBlue(QRgb c) { return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60; }
+
+class ChartPicture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Load(GapFile(), data);
+        view.resize(kSize);
+        view.show();
+        view.OnInitialUpdate(data);
+        plot = view.PlotRect();
+    }
+
+    // The picture column of an X value and the row of a value.
+    int Column(double x) const
+    {
+        const CChart2D& c = view.Chart();
+        return plot.left() + static_cast<int>(std::lround((x - c.XMin()) / (c.XMax() - c.XMin()) * (plot.width() - 1)));
+    }
+    int Row(ChartAxis axis, double v) const
+    {
+        const CChart2D& c = view.Chart();
+        return plot.top() +
+               static_cast<int>(std::lround((c.YMax(axis) - v) / (c.YMax(axis) - c.YMin(axis)) * (plot.height() - 1)));
+    }
+    // Whether a pixel of the colour lies within two rows of row at column x.
+    static bool Near(const QImage& image, int x, int row, bool (*colour)(QRgb))
+    {
+        for (int y = row - 2; y <= row + 2; ++y) {
+            if (colour(image.pixel(x, y)))
+                return true;
+        }
+        return false;
+    }
+
+    void CheckPicture(const QImage& image)
+    {
+        ASSERT_EQ(image.size(), kSize);
+        const int row = Row(ChartAxis::Y, 20.0);
+        const int humidityRow = Row(ChartAxis::Y2, 50.0);
+        const int gapStart = Column((kGapFirst - 1) * kInterval);
+        const int gapEnd = Column((kGapLast + 1) * kInterval);
+        ASSERT_GT(gapEnd - gapStart, 100);
+        for (int x = plot.left() + 1; x < plot.right(); ++x) {
+            EXPECT_TRUE(Near(image, x, humidityRow, IsBlue)) << "humidity missing at column " << x;
+            if (x <= gapStart - 2 || x >= gapEnd + 2) {
+                EXPECT_TRUE(Near(image, x, row, IsRed)) << "temperature missing at column " << x;
+            } else if (x > gapStart + 2 && x < gapEnd - 2) {
+                // Nothing red anywhere in the gap's columns: the trace is not joined across it.
+                for (int y = plot.top(); y <= plot.bottom(); ++y)
+                    ASSERT_FALSE(IsRed(image.pixel(x, y))) << "red inside the gap at " << x << "," << y;
+            }
+        }
+        // The traces stay inside the plot: no trace colour between the plot and the axis labels.
+        for (int x = plot.left(); x <= plot.right(); x += 7) {
+            EXPECT_FALSE(IsRed(image.pixel(x, plot.bottom() + 6)));
+            EXPECT_FALSE(IsRed(image.pixel(x, plot.top() - 4)));
+        }
+    }
+
+    CDownloadData data;
+    CVantrelGraphView view;
+    QRect plot;
+};
+
+TEST_F(ChartPicture, PictureShowsTheTracesAndTheGap)
+{
+    CheckPicture(view.Chart().RenderImage(kSize));
+}
+
+TEST_F(ChartPicture, WindowShowsTheSamePictureAsTheExport)
+{
+    const QImage window = view.Chart().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    CheckPicture(window);
+    EXPECT_EQ(window, RenderDocumentChart(data, kSize).convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(ChartPicture, CursorMarkerIsDrawnOverTheChartAndGoesAgain)
+{
+    const QImage before = view.Chart().grab().toImage();
+    const double x = 25 * kInterval;
+    view.Chart().SetCursorMarker(x);
+    const QImage with = view.Chart().grab().toImage();
+    int magenta = 0;
+    for (int y = plot.top(); y <= plot.bottom(); ++y) {
+        const QRgb c = with.pixel(Column(x), y);
+        magenta += qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) > 200 ? 1 : 0;
+    }
+    EXPECT_GT(magenta, plot.height() / 5);
+    view.Chart().SetCursorMarker(kGapValue);
+    EXPECT_EQ(view.Chart().grab().toImage(), before);
+}
+
+} // namespace
