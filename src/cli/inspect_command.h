@@ -7,6 +7,6 @@
 #include <vector>
 
 // args: the words after "inspect". Returns the exit code: 0 for a file the graph
-// program opens, 1 for a rejected file (the reader's message on err), 2 for a
-// wrong command line.
+// program opens, 1 for a rejected file (the reader's message on err); a wrong
+// command line throws CUsageError.
 int RunInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

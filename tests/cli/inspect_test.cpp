@@ -1,0 +1,109 @@
+// "vantrel inspect": what the graph program reads from a download file, as text
+// and as JSON, and the reader's message for a rejected file.
+
+#include "cli/vantrel_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kHumidityFile =
+    "Lab \x80" "1,Time,Celsius(\xB0" "C),High Alarm,Low Alarm,Humidity(%rh),High Alarm rh,dew point(\xB0" "C),"
+    "Serial Number\r\n"
+    "1,06/25/2009 10:00:00,21.5,30.0,10.0,50.0,80.0,10.8,000000042\r\n"
+    "2,06/25/2009 11:00:00,SUSPEND,30.0,10.0,55.0,80.0,Error\r\n"
+    "3,06/25/2009 12:00:00,22.25,30.0,10.0,60.0,80.0,14.4\r\n";
+
+struct ToolRun {
+    int Code;
+    std::string Out;
+    std::string Err;
+};
+
+class Inspect : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("vantrel-inspect-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
+        const std::filesystem::path path = folder_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+
+    static ToolRun Vantrel(std::vector<std::string> args)
+    {
+        std::ostringstream out;
+        std::ostringstream err;
+        ToolContext context{out, err};
+        const int code = RunVantrel(std::move(args), context);
+        return {code, out.str(), err.str()};
+    }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(Inspect, PrintsTheDocumentAsText)
+{
+    const ToolRun run = Vantrel({"inspect", Write("lab.txt", kHumidityFile)});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out, "Title: Lab \u20AC1\n"
+                       "Start: 06/25/2009 10:00:00\n"
+                       "Interval: 3600 s\n"
+                       "Readings: 3\n"
+                       "Primary: Celsius (\u00B0C)\n"
+                       "  Sets: readings \"Celsius\", high alarm \"High Alarm\", low alarm \"Low Alarm\", extra \"dew "
+                       "point\"\n"
+                       "  Decimal places: 2\n"
+                       "Secondary: Humidity (%rh)\n"
+                       "  Sets: readings \"Humidity\", high alarm \"High Alarm rh\"\n");
+    EXPECT_TRUE(run.Err.empty());
+}
+
+TEST_F(Inspect, JsonCarriesEveryValueWithGapsAsNull)
+{
+    const ToolRun run = Vantrel({"inspect", "--json", Write("lab.txt", kHumidityFile)});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    const std::string& json = run.Out;
+    EXPECT_NE(json.find("\"title\": \"Lab \u20AC1\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"units\": \"\u00B0C\""), std::string::npos);
+    EXPECT_NE(json.find("\"readings\": {\"label\": \"Celsius\", \"values\": [21.5, null, 22.25]}"), std::string::npos);
+    EXPECT_NE(json.find("\"extra\": {\"label\": \"dew point\", \"values\": [10.8, null, 14.4]}"), std::string::npos);
+    EXPECT_NE(json.find("\"high_alarm\": {\"label\": \"High Alarm rh\", \"values\": [80, 80, 80]}"),
+              std::string::npos);
+    EXPECT_EQ(json.find("low_alarm\": {\"label\": \"Low Alarm rh"), std::string::npos);
+    EXPECT_NE(json.find("\"decimal_places\": 2"), std::string::npos);
+}
+
+TEST_F(Inspect, RejectedFileExitsWithTheReadersMessage)
+{
+    const ToolRun invalid = Vantrel({"inspect", Write("header.txt", "Lab,Time,Celsius(\xB0" "C)\r\n")});
+    EXPECT_EQ(invalid.Code, 1);
+    EXPECT_EQ(invalid.Err, "The File contains invaild data.\n");
+    EXPECT_TRUE(invalid.Out.empty());
+
+    const ToolRun missing = Vantrel({"inspect", (folder_ / "gone.txt").string(), "--json"});
+    EXPECT_EQ(missing.Code, 1);
+    EXPECT_EQ(missing.Err, "Unable to open the file.\n");
+}
+
+TEST_F(Inspect, WrongCommandLineIsAUsageError)
+{
+    EXPECT_EQ(Vantrel({"inspect"}).Code, 2);
+    EXPECT_EQ(Vantrel({"inspect", "a.txt", "b.txt"}).Code, 2);
+    EXPECT_EQ(Vantrel({"inspect", "--yaml", "a.txt"}).Code, 2);
+}
+
+} // namespace
