@@ -128,8 +128,8 @@ void ApplyFactoryRecord(LoggerSettings& s, std::span<const std::uint8_t> record)
         std::copy(record.begin() + static_cast<std::ptrdiff_t>(begin), record.begin() + static_cast<std::ptrdiff_t>(end),
                   s.Bytes().begin() + static_cast<std::ptrdiff_t>(begin));
     };
-    if (has(216))
-        copy(128, 216);
+    if (has(214))
+        copy(128, 214); // the factory texts; the battery threshold came above
     if (IsCoType(type) && has(224))
         copy(216, 224);
 }

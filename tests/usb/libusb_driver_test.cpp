@@ -1,0 +1,191 @@
+#include "usb/libusb_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+
+namespace {
+
+// The libusb calls as the backend makes them, with one scripted device stream.
+class CFakeLibusb final : public LibusbApi {
+public:
+    std::vector<UsbDeviceInfo> Devices;
+    std::vector<std::string> Calls;
+    std::deque<std::vector<std::uint8_t>> BulkIn; // one entry per bulk IN transfer; none left: timeout
+    std::vector<unsigned> BulkInTimeouts;
+    std::vector<std::uint8_t> BulkOut;
+    int KernelDriver = 1;
+
+    int ListDevices(std::vector<UsbDeviceInfo>& devices) override
+    {
+        devices = Devices;
+        return 0;
+    }
+    int Open(void* device, DeviceHandle& handle) override
+    {
+        Calls.push_back("open");
+        handle = device;
+        return 0;
+    }
+    void Close(DeviceHandle) override { Calls.push_back("close"); }
+    int StringDescriptor(DeviceHandle, std::uint8_t index, std::string& text) override
+    {
+        text = "string " + std::to_string(index);
+        return 0;
+    }
+    int KernelDriverActive(DeviceHandle, int) override { return KernelDriver; }
+    int DetachKernelDriver(DeviceHandle, int n) override { return Log("detach", n); }
+    int AttachKernelDriver(DeviceHandle, int n) override { return Log("attach", n); }
+    int ClaimInterface(DeviceHandle, int n) override { return Log("claim", n); }
+    int ReleaseInterface(DeviceHandle, int n) override { return Log("release", n); }
+    int ControlOut(DeviceHandle, std::uint8_t type, std::uint8_t request, std::uint16_t value, std::uint16_t index,
+                   unsigned) override
+    {
+        Calls.push_back("control " + std::to_string(type) + " " + std::to_string(request) + " " +
+                        std::to_string(value) + " " + std::to_string(index));
+        return 0;
+    }
+    int BulkTransfer(DeviceHandle, std::uint8_t endpoint, std::span<std::uint8_t> data, int& transferred,
+                     unsigned timeoutMs) override
+    {
+        transferred = 0;
+        if ((endpoint & 0x80) == 0) {
+            Calls.push_back("bulk out " + std::to_string(endpoint));
+            BulkOut.insert(BulkOut.end(), data.begin(), data.end());
+            transferred = static_cast<int>(data.size());
+            return 0;
+        }
+        BulkInTimeouts.push_back(timeoutMs);
+        if (BulkIn.empty())
+            return libusb_result::Timeout;
+        const std::vector<std::uint8_t> packet = BulkIn.front();
+        BulkIn.pop_front();
+        std::copy(packet.begin(), packet.end(), data.begin());
+        transferred = static_cast<int>(packet.size());
+        return 0;
+    }
+
+private:
+    int Log(const char* what, int n)
+    {
+        Calls.push_back(std::string(what) + " " + std::to_string(n));
+        return 0;
+    }
+};
+
+UsbDeviceInfo Logger(std::uint16_t vendor, std::uint16_t product, void* device)
+{
+    UsbDeviceInfo d;
+    d.Vendor = vendor;
+    d.Product = product;
+    d.SerialStringIndex = 3;
+    d.ProductStringIndex = 2;
+    d.Device = device;
+    // A second interface without bulk endpoints, then the vendor interface.
+    d.Interfaces = {{0, 0x03, {{0x81, 0x03, 8}}}, {1, 0xFF, {{0x82, 0x02, 64}, {0x02, 0x02, 64}}}};
+    return d;
+}
+
+class LibusbDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto api = std::make_unique<CFakeLibusb>();
+        fake = api.get();
+        fake->Devices = {Logger(0x1234, 0x0001, &devices[0]), Logger(0x10C4, 0xEA61, &devices[1]),
+                         Logger(0x10C4, 0xEA60, &devices[2])};
+        driver = std::make_unique<CLibusbDriver>(std::vector<UsbDeviceId>{kDefaultUsbDeviceId}, std::move(api));
+    }
+
+    int devices[3] = {}; // stand-ins for libusb's device objects
+    CFakeLibusb* fake = nullptr;
+    std::unique_ptr<CLibusbDriver> driver;
+};
+
+TEST_F(LibusbDriverTest, CountsAndNamesOnlyTheChosenIds)
+{
+    std::uint32_t count = 0;
+    ASSERT_EQ(driver->GetNumDevices(count), usb_status::Success);
+    EXPECT_EQ(count, 1u);
+    std::string text;
+    EXPECT_EQ(driver->GetProductString(0, text, usb_string::SerialNumber), usb_status::Success);
+    EXPECT_EQ(text, "string 3");
+    EXPECT_EQ(driver->GetProductString(0, text, usb_string::Description), usb_status::Success);
+    EXPECT_EQ(text, "string 2");
+    EXPECT_EQ(driver->GetProductString(1, text, usb_string::SerialNumber), usb_status::DeviceNotFound);
+}
+
+TEST_F(LibusbDriverTest, OpenTakesTheChipFromTheKernelAndCloseGivesItBack)
+{
+    UsbHandle handle = kNoDeviceHandle;
+    ASSERT_EQ(driver->Open(0, handle), usb_status::Success);
+    EXPECT_EQ(fake->Calls, (std::vector<std::string>{"open", "detach 1", "claim 1", "control 64 2 2 1",
+                                                     "control 64 2 1 1"}));
+    fake->Calls.clear();
+    ASSERT_EQ(driver->Close(handle), usb_status::Success);
+    EXPECT_EQ(fake->Calls, (std::vector<std::string>{"control 64 2 4 1", "release 1", "attach 1", "close"}));
+    EXPECT_EQ(driver->Close(handle), usb_status::InvalidHandle);
+}
+
+TEST_F(LibusbDriverTest, ReadsComeFromAReceiveBufferToppedUpByBulkReads)
+{
+    UsbHandle handle = kNoDeviceHandle;
+    ASSERT_EQ(driver->Open(0, handle), usb_status::Success);
+    fake->BulkIn = {{1, 2}, {3, 4, 5}};
+    std::vector<std::uint8_t> buffer(4);
+    std::uint32_t got = 0;
+    ASSERT_EQ(driver->SetTimeouts(3000, 0), usb_status::Success);
+    ASSERT_EQ(driver->Read(handle, buffer, got), usb_status::Success);
+    EXPECT_EQ(buffer, (std::vector<std::uint8_t>{1, 2, 3, 4}));
+
+    std::uint32_t queued = 0, status = 0;
+    ASSERT_EQ(driver->CheckRxQueue(handle, queued, status), usb_status::Success);
+    EXPECT_EQ(queued, 1u);
+    EXPECT_EQ(status, usb_queue::Ready);
+
+    std::vector<std::uint8_t> two(2);
+    EXPECT_EQ(driver->Read(handle, two, got), usb_status::ReadTimedOut); // only one byte ever comes
+    EXPECT_EQ(got, 1u);
+    EXPECT_EQ(two[0], 5);
+
+    ASSERT_EQ(driver->CheckRxQueue(handle, queued, status), usb_status::Success);
+    EXPECT_EQ(status, 0u);
+}
+
+TEST_F(LibusbDriverTest, InfiniteTimeoutIsLibusbsZero)
+{
+    UsbHandle handle = kNoDeviceHandle;
+    ASSERT_EQ(driver->Open(0, handle), usb_status::Success);
+    driver->SetTimeouts(kInfiniteTimeout, kInfiniteTimeout);
+    fake->BulkIn = {{9}};
+    std::vector<std::uint8_t> one(1);
+    std::uint32_t got = 0;
+    ASSERT_EQ(driver->Read(handle, one, got), usb_status::Success);
+    EXPECT_EQ(fake->BulkInTimeouts.back(), 0u);
+}
+
+TEST_F(LibusbDriverTest, WritesGoToTheBulkOutEndpoint)
+{
+    UsbHandle handle = kNoDeviceHandle;
+    ASSERT_EQ(driver->Open(0, handle), usb_status::Success);
+    const std::vector<std::uint8_t> packet{0x00, 0xFF, 0xFF};
+    std::uint32_t written = 0;
+    ASSERT_EQ(driver->Write(handle, packet, written), usb_status::Success);
+    EXPECT_EQ(written, 3u);
+    EXPECT_EQ(fake->BulkOut, packet);
+    EXPECT_EQ(fake->Calls.back(), "bulk out 2");
+}
+
+TEST_F(LibusbDriverTest, NoKernelDriverMeansNothingToGiveBack)
+{
+    fake->KernelDriver = 0;
+    UsbHandle handle = kNoDeviceHandle;
+    ASSERT_EQ(driver->Open(0, handle), usb_status::Success);
+    driver->Close(handle);
+    EXPECT_EQ(std::ranges::count(fake->Calls, std::string("attach 1")), 0);
+    EXPECT_EQ(std::ranges::count(fake->Calls, std::string("detach 1")), 0);
+}
+
+} // namespace
