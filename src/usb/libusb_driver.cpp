@@ -215,9 +215,8 @@ int CLibusbDriver::Read(UsbHandle handle, std::span<std::uint8_t> buffer, std::u
                 break;
             wait = static_cast<unsigned>(std::max<long long>(left, 1));
         }
-        if (!Fill(*device, wait, error))
-            break;
-        if (error == libusb_result::Timeout && !forever && Steady::now() >= deadline)
+        // A bulk read waits out the time left, so its timeout ends the read.
+        if (!Fill(*device, wait, error) || error == libusb_result::Timeout)
             break;
     }
     const std::size_t n = std::min(buffer.size(), device->Received.size());
