@@ -19,8 +19,8 @@ public:
     std::optional<QString> OpenFile(const FileDialogRequest& request) override { return Answer(false, request); }
     std::optional<QString> SaveFile(const FileDialogRequest& request) override { return Answer(true, request); }
 
-    // Each dialog takes the next answer; nothing (Cancel) when they run out.
-    std::deque<std::optional<QString>> answers;
+    // Each dialog takes the next answer (a path, possibly empty); Cancel when they run out.
+    std::deque<QString> answers;
     std::vector<Asked> asked;
 
 private:
@@ -29,9 +29,9 @@ private:
         asked.push_back({save, request});
         if (answers.empty())
             return std::nullopt;
-        std::optional<QString> a = answers.front();
+        const QString path = answers.front();
         answers.pop_front();
-        return a;
+        return path;
     }
 };
 
