@@ -29,31 +29,69 @@ const QColor kY2GridColor(190, 200, 235);
 
 std::size_t Index(ChartAxis axis) { return axis == ChartAxis::Y ? 0 : 1; }
 
+// Dashes and spaces in pen widths; empty for a solid line.
+QList<qreal> DashPattern(LinePattern pattern)
+{
+    switch (pattern) {
+    case LinePattern::Solid:
+        break;
+    case LinePattern::Dotted:
+        return {1, 2};
+    case LinePattern::Dashed:
+        return {4, 3};
+    case LinePattern::LongDash:
+        return {9, 4};
+    case LinePattern::DashDot:
+        return {6, 3, 1, 3};
+    case LinePattern::DashDotDot:
+        return {6, 3, 1, 3, 1, 3};
+    }
+    return {};
+}
+
 QPen PatternPen(const QColor& color, double width, LinePattern pattern)
 {
     QPen pen(color, width);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::BevelJoin);
-    switch (pattern) {
-    case LinePattern::Solid:
-        break;
-    case LinePattern::Dotted:
-        pen.setDashPattern({1, 2});
-        break;
-    case LinePattern::Dashed:
-        pen.setDashPattern({4, 3});
-        break;
-    case LinePattern::LongDash:
-        pen.setDashPattern({9, 4});
-        break;
-    case LinePattern::DashDot:
-        pen.setDashPattern({6, 3, 1, 3});
-        break;
-    case LinePattern::DashDotDot:
-        pen.setDashPattern({6, 3, 1, 3, 1, 3});
-        break;
-    }
+    if (pattern != LinePattern::Solid)
+        pen.setDashPattern(DashPattern(pattern));
     return pen;
+}
+
+// Lines up to this many device pixels wide are drawn as one-pixel passes.
+constexpr int kThinPasses = 3;
+
+// Strokes a polyline width layout pixels wide. The raster engine draws one-pixel
+// lines directly, while a wider pen goes through the path stroker and the
+// polygon filler, ten times slower on a dense trace; so a line a few device
+// pixels wide is drawn as one-pixel passes side by side, its dashes scaled to
+// the width. Wider lines (a printer's) get the real pen.
+void StrokePolyline(QPainter& painter, const QPolygonF& line, const QColor& color, double width, LinePattern pattern,
+                    std::pair<double, double> scale)
+{
+    const auto [sx, sy] = scale;
+    const int passes = static_cast<int>(std::lround(width * sx));
+    if (passes < 1 || passes > kThinPasses) {
+        painter.setPen(PatternPen(color, width, pattern));
+        painter.drawPolyline(line);
+        return;
+    }
+    QPen pen(color, 1);
+    pen.setCosmetic(true);
+    pen.setCapStyle(Qt::FlatCap);
+    if (pattern != LinePattern::Solid) {
+        QList<qreal> dashes = DashPattern(pattern);
+        for (qreal& d : dashes)
+            d *= passes;
+        pen.setDashPattern(dashes);
+    }
+    painter.setPen(pen);
+    // A square of passes x passes pixels swept along the line: its top and left edges.
+    for (int k = 0; k < passes; ++k)
+        painter.drawPolyline(line.translated(k / sx, 0));
+    for (int k = 1; k < passes; ++k)
+        painter.drawPolyline(line.translated(0, k / sy));
 }
 
 void DrawMarker(QPainter& painter, QPointF at, double size)
@@ -651,42 +689,85 @@ void CChart2D::DrawTrace(QPainter& painter, const Layout& l, ChartAxis axis, int
     if (reduced.empty())
         return;
 
-    const QPen pen = PatternPen(style.Color, style.Width, style.Pattern);
-    const double dotRadius = style.Width + 0.5;
-    QPolygonF run;
-    run.reserve(static_cast<qsizetype>(reduced.size() * 2));
-    const auto flush = [&] {
-        if (run.size() == 1) {
-            // A reading standing alone between gaps.
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(style.Color);
-            painter.drawEllipse(run.front(), dotRadius, dotRadius);
-        } else if (run.size() > 1) {
+    const double width = style.Width;
+    const double dotRadius = width + 0.5;
+    // Where a run ends: the next column starts a new one.
+    const auto endsRun = [&](std::size_t i) { return i + 1 == reduced.size() || reduced[i + 1].StartsRun; };
+    const auto dot = [&](const TraceColumn& c) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(style.Color);
+        painter.drawEllipse(QPointF(l.ColumnX(c.Column, sx), l.YPixel(axis, c.Min, sy)), dotRadius, dotRadius);
+    };
+
+    if (style.Pattern == LinePattern::Solid) {
+        // Every column is a bar from its lowest to its highest value, reaching back
+        // to where the previous column left off; columns further apart are joined
+        // by a line. Bars fill fast, and a dense trace is all bars.
+        const double half = width / 2;
+        std::vector<QLineF> joins;
+        for (std::size_t i = 0; i < reduced.size(); ++i) {
+            const TraceColumn& c = reduced[i];
+            if (c.StartsRun && endsRun(i) && c.Min == c.Max) {
+                dot(c); // a reading standing alone between gaps
+                continue;
+            }
+            double lo = c.Min;
+            double hi = c.Max;
+            const double x = l.ColumnX(c.Column, sx);
+            if (!c.StartsRun) {
+                const TraceColumn& before = reduced[i - 1];
+                if (c.Column - before.Column <= 1) {
+                    lo = std::min(lo, before.Last);
+                    hi = std::max(hi, before.Last);
+                } else {
+                    joins.emplace_back(l.ColumnX(before.Column, sx), l.YPixel(axis, before.Last, sy), x,
+                                       l.YPixel(axis, c.First, sy));
+                }
+            }
+            const double top = l.YPixel(axis, hi, sy) - half;
+            const double bottom = l.YPixel(axis, lo, sy) + half;
+            painter.fillRect(QRectF(x - half, top, width, bottom - top), style.Color);
+        }
+        if (!joins.empty()) {
+            QPen pen(style.Color, width);
+            pen.setCapStyle(Qt::SquareCap);
             painter.setPen(pen);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPolyline(run);
+            painter.drawLines(joins.data(), static_cast<int>(joins.size()));
         }
-        run.clear();
-    };
-    const auto add = [&](double px, double v) {
-        const QPointF p(px, l.YPixel(axis, v, sy));
-        if (run.isEmpty() || run.back() != p)
-            run.append(p);
-    };
-    for (const TraceColumn& c : reduced) {
-        if (c.StartsRun)
-            flush();
-        const double px = l.ColumnX(c.Column, sx);
-        add(px, c.First);
-        if (c.Min != c.Max) {
-            // Through both extremes, towards the one further from where the column is left.
-            const bool endsLow = c.Last - c.Min < c.Max - c.Last;
-            add(px, endsLow ? c.Max : c.Min);
-            add(px, endsLow ? c.Min : c.Max);
+    } else {
+        QPolygonF run;
+        run.reserve(static_cast<qsizetype>(reduced.size() * 2));
+        const auto add = [&](double px, double v) {
+            const QPointF p(px, l.YPixel(axis, v, sy));
+            const qsizetype n = run.size();
+            if (n > 0 && run.back() == p)
+                return;
+            if (n > 1 && run[n - 1].y() == p.y() && run[n - 2].y() == p.y())
+                run.back() = p; // a flat stretch, an alarm line, stays one segment
+            else
+                run.append(p);
+        };
+        for (std::size_t i = 0; i < reduced.size(); ++i) {
+            const TraceColumn& c = reduced[i];
+            if (c.StartsRun && endsRun(i) && c.Min == c.Max) {
+                dot(c);
+                continue;
+            }
+            const double px = l.ColumnX(c.Column, sx);
+            add(px, c.First);
+            if (c.Min != c.Max) {
+                // Through both extremes, the far one last.
+                const bool endsLow = c.Last - c.Min < c.Max - c.Last;
+                add(px, endsLow ? c.Max : c.Min);
+                add(px, endsLow ? c.Min : c.Max);
+            }
+            add(px, c.Last);
+            if (endsRun(i)) {
+                StrokePolyline(painter, run, style.Color, width, style.Pattern, {sx, sy});
+                run.clear();
+            }
         }
-        add(px, c.Last);
     }
-    flush();
 
     if (style.Marker == PointMarker::None)
         return;

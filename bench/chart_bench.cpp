@@ -1,0 +1,181 @@
+// How long the graph program takes, on the two benchmark files, to read a file,
+// draw its first frame, move the cursor and redraw after a zoom; and the whole
+// picture export (read, draw, write the PNG) for comparison with gnuplot.
+
+#include "bench_files.h"
+
+#include "chart/chart_2d.h"
+#include "chart/vantrel_graph_view.h"
+#include "download_file/download_reader.h"
+#include "download_file/series_data.h"
+#include "logger/prompter.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QImage>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const QSize kWindow(1024, 768);
+
+class CSilentPrompter final : public Prompter {
+public:
+    MessageAnswer Ask(std::string_view text, MessageIcon, MessageButtons) override
+    {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+        return MessageAnswer::Ok;
+    }
+};
+
+void Load(const std::filesystem::path& path, CDownloadData& data, benchmark::State& state)
+{
+    CSilentPrompter prompter;
+    if (!ReadDownloadFile(path, data, prompter))
+        state.SkipWithError("the benchmark file does not read");
+}
+
+void ReadFile(benchmark::State& state, const std::filesystem::path& path)
+{
+    CDownloadData data;
+    for (auto _ : state) {
+        Load(path, data, state);
+        benchmark::DoNotOptimize(data.ReadingCount);
+    }
+}
+
+// Counts the paint events a widget gets, so that a benchmark can tell that its
+// repaints really painted.
+class CPaintCounter final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Paints;
+        return QObject::eventFilter(watched, event);
+    }
+    long Paints = 0;
+};
+
+// A document bound to a shown window of the program's usual size.
+struct CShownChart {
+    explicit CShownChart(const std::filesystem::path& path, benchmark::State& s) : state(s)
+    {
+        Load(path, data, state);
+        view.resize(kWindow);
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view))
+            state.SkipWithError("the window is not shown");
+        view.OnInitialUpdate(data);
+        view.Chart().repaint();
+        view.Chart().installEventFilter(&counter);
+    }
+    ~CShownChart()
+    {
+        // Every iteration must have painted the chart once.
+        if (counter.Paints < static_cast<long>(state.iterations()))
+            state.SkipWithError("repaints did not paint");
+    }
+    benchmark::State& state;
+    CDownloadData data;
+    CVantrelGraphView view;
+    CPaintCounter counter;
+};
+
+// From a loaded document to the first frame on the screen: set-up, binding, drawing.
+void FirstFrame(benchmark::State& state, const std::filesystem::path& path)
+{
+    CShownChart shown(path, state);
+    for (auto _ : state) {
+        shown.view.OnInitialUpdate(shown.data);
+        shown.view.Chart().repaint();
+    }
+}
+
+// A mouse move: the cursor marker and the footer's read-out change, the data does not.
+void CursorMove(benchmark::State& state, const std::filesystem::path& path)
+{
+    CShownChart shown(path, state);
+    CChart2D& chart = shown.view.Chart();
+    const double last = shown.data.LastX();
+    int step = 0;
+    for (auto _ : state) {
+        const double x = last * ((step++ % 97) + 1) / 99.0;
+        chart.SetCursorMarker(x);
+        chart.SetFooter(QStringLiteral(" 25 June 2009 10:00:00 : %1").arg(x));
+        chart.repaint();
+    }
+}
+
+// A new X and Y range, as after a zoom box: the whole data layer is drawn again.
+void ZoomRepaint(benchmark::State& state, const std::filesystem::path& path)
+{
+    CShownChart shown(path, state);
+    CChart2D& chart = shown.view.Chart();
+    const double last = shown.data.LastX();
+    const ZoomLevel full = shown.view.FullView();
+    int step = 0;
+    for (auto _ : state) {
+        // Alternate between two boxes, each about a third of the file wide.
+        const double from = last * (step++ % 2 == 0 ? 0.2 : 0.3);
+        chart.SetRepaint(false);
+        chart.SetXRange(from, from + last / 3);
+        chart.SetYRange(ChartAxis::Y, full.YMin, full.YMax * 0.8);
+        chart.SetYRange(ChartAxis::Y2, full.Y2Min, full.Y2Max * 0.8);
+        shown.view.ShowVisibleTimeSpan();
+        chart.SetRepaint(true);
+        chart.repaint();
+    }
+}
+
+// VantrelGraph --export: read the file, draw the chart into a picture, write it as PNG.
+void ExportPng(benchmark::State& state, const std::filesystem::path& path, const std::filesystem::path& out)
+{
+    for (auto _ : state) {
+        CDownloadData data;
+        Load(path, data, state);
+        const QImage image = RenderDocumentChart(data, kWindow);
+        if (!image.save(QString::fromStdString(out.string()), "PNG"))
+            state.SkipWithError("cannot write the picture");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vantrel_chart_bench_" + std::to_string(QCoreApplication::applicationPid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path temperature = folder / "temperature_65535.txt";
+    const std::filesystem::path humidity = folder / "humidity_16000.txt";
+    if (!WriteTemperatureBenchFile(temperature) || !WriteHumidityBenchFile(humidity)) {
+        std::fprintf(stderr, "chart_bench: cannot write the benchmark files into %s\n", folder.string().c_str());
+        return 1;
+    }
+
+    for (const auto& [name, path] : {std::pair{"temperature_65535", temperature}, std::pair{"humidity_16000", humidity}}) {
+        const std::string n = name;
+        benchmark::RegisterBenchmark(("read_file/" + n).c_str(), ReadFile, path)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("first_frame/" + n).c_str(), FirstFrame, path)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("cursor_repaint/" + n).c_str(), CursorMove, path)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("zoom_repaint/" + n).c_str(), ZoomRepaint, path)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("export_png/" + n).c_str(), ExportPng, path, folder / (n + ".png"))
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(folder);
+    return 0;
+}
