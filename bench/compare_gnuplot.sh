@@ -32,8 +32,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bench/make_bench_files" "$work"
 
-# The same traces, colours, dash patterns, grid and legend as the graph program.
-plot_temperature() {
+# The same picture size, traces, colours, dash patterns, grid and legend as the
+# graph program. $1: data file, $2: picture, $3: title.
+plot_preamble() {
   cat <<GP
 set terminal pngcairo size 1024,768 font "Liberation Sans,10"
 set output "$2"
@@ -41,10 +42,16 @@ set datafile separator ","
 set xdata time
 set timefmt "%m/%d/%Y %H:%M:%S"
 set format x "%d %b\n%H:%M"
-set title "Bench Fridge"
+set title "$3"
 set key outside bottom center horizontal
 set grid
 set yrange [0:*]
+GP
+}
+
+plot_temperature() {
+  plot_preamble "$1" "$2" "Bench Fridge"
+  cat <<GP
 plot "$1" every ::1 using 2:3 with lines lw 2 lc rgb "red" title "Celsius", \
      "" every ::1 using 2:4 with lines lw 2 dt 4 lc rgb "red" title "High Alarm", \
      "" every ::1 using 2:5 with lines lw 2 dt 2 lc rgb "red" title "Low Alarm"
@@ -52,17 +59,8 @@ GP
 }
 
 plot_humidity() {
+  plot_preamble "$1" "$2" "Bench Store"
   cat <<GP
-set terminal pngcairo size 1024,768 font "Liberation Sans,10"
-set output "$2"
-set datafile separator ","
-set xdata time
-set timefmt "%m/%d/%Y %H:%M:%S"
-set format x "%d %b\n%H:%M"
-set title "Bench Store"
-set key outside bottom center horizontal
-set grid
-set yrange [0:*]
 set y2range [0:*]
 set y2tics
 plot "$1" every ::1 using 2:3 with lines lw 2 lc rgb "red" title "Celsius", \
