@@ -24,6 +24,7 @@ constexpr double kLegendSample = 28;
 constexpr double kLegendSpacing = 18;
 // Beyond this an X value names no time any file can span.
 constexpr double kTimeLimit = 1e15;
+constexpr double kFarRows = 1e6;
 const QColor kGridColor(200, 200, 200);
 const QColor kY2GridColor(190, 200, 235);
 
@@ -139,7 +140,9 @@ struct CChart2D::Layout {
     double Row(ChartAxis axis, double v, double s) const
     {
         const std::size_t i = Index(axis);
-        return (YMax[i] - v) / (YMax[i] - YMin[i]) * (Rows(s) - 1);
+        // A value far off the scale still draws its line out through the right edge
+        // of the plot (top or bottom), without coordinates the rasterizer cannot take.
+        return std::clamp((YMax[i] - v) / (YMax[i] - YMin[i]) * (Rows(s) - 1), -kFarRows, kFarRows);
     }
     double YPixel(ChartAxis axis, double v, double s) const { return Plot.top() + (Row(axis, v, s) + 0.5) / s; }
     // The same on the nearest whole device pixel, for ticks, grid lines and the cursor.
@@ -328,7 +331,7 @@ std::pair<double, double> CChart2D::AutomaticY(ChartAxis axis) const
         if (s == nullptr || !s->Shown())
             continue;
         for (const double v : s->YValues()) {
-            if (IsGapValue(v))
+            if (IsGapValue(v) || !std::isfinite(v)) // a file may hold "-1e999"
                 continue;
             lo = std::min(lo, v);
             hi = std::max(hi, v);

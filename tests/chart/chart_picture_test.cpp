@@ -6,6 +6,7 @@
 #include "chart_test_files.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -41,50 +42,58 @@ protected:
         plot = view.PlotRect();
     }
 
-    // The picture column of an X value and the row of a value.
-    int Column(double x) const
+    // The picture column of an X value and the row of a value, in a picture of
+    // the chart drawn scale times the window's size.
+    int Column(double x, int scale = 1) const
     {
         const CChart2D& c = view.Chart();
-        return plot.left() + static_cast<int>(std::lround((x - c.XMin()) / (c.XMax() - c.XMin()) * (plot.width() - 1)));
+        const int columns = plot.width() * scale;
+        return plot.left() * scale + static_cast<int>(std::lround((x - c.XMin()) / (c.XMax() - c.XMin()) * (columns - 1)));
     }
-    int Row(ChartAxis axis, double v) const
+    int Row(ChartAxis axis, double v, int scale = 1) const
     {
         const CChart2D& c = view.Chart();
-        return plot.top() +
-               static_cast<int>(std::lround((c.YMax(axis) - v) / (c.YMax(axis) - c.YMin(axis)) * (plot.height() - 1)));
+        const int rows = plot.height() * scale;
+        return plot.top() * scale +
+               static_cast<int>(std::lround((c.YMax(axis) - v) / (c.YMax(axis) - c.YMin(axis)) * (rows - 1)));
     }
-    // Whether a pixel of the colour lies within two rows of row at column x.
-    static bool Near(const QImage& image, int x, int row, bool (*colour)(QRgb))
+    // Whether a pixel of the colour lies within reach rows of row at column x.
+    static bool Near(const QImage& image, int x, int row, int reach, bool (*colour)(QRgb))
     {
-        for (int y = row - 2; y <= row + 2; ++y) {
+        for (int y = row - reach; y <= row + reach; ++y) {
             if (colour(image.pixel(x, y)))
                 return true;
         }
         return false;
     }
 
-    void CheckPicture(const QImage& image)
+    void CheckPicture(const QImage& image, int scale = 1)
     {
-        ASSERT_EQ(image.size(), kSize);
-        const int row = Row(ChartAxis::Y, 20.0);
-        const int humidityRow = Row(ChartAxis::Y2, 50.0);
-        const int gapStart = Column((kGapFirst - 1) * kInterval);
-        const int gapEnd = Column((kGapLast + 1) * kInterval);
-        ASSERT_GT(gapEnd - gapStart, 100);
-        for (int x = plot.left() + 1; x < plot.right(); ++x) {
-            EXPECT_TRUE(Near(image, x, humidityRow, IsBlue)) << "humidity missing at column " << x;
-            if (x <= gapStart - 2 || x >= gapEnd + 2) {
-                EXPECT_TRUE(Near(image, x, row, IsRed)) << "temperature missing at column " << x;
-            } else if (x > gapStart + 2 && x < gapEnd - 2) {
+        ASSERT_EQ(image.size(), kSize * scale);
+        const int reach = 2 * scale;
+        const int row = Row(ChartAxis::Y, 20.0, scale);
+        const int humidityRow = Row(ChartAxis::Y2, 50.0, scale);
+        const int gapStart = Column((kGapFirst - 1) * kInterval, scale);
+        const int gapEnd = Column((kGapLast + 1) * kInterval, scale);
+        const int left = plot.left() * scale;
+        const int right = (plot.right() + 1) * scale - 1;
+        const int top = plot.top() * scale;
+        const int bottom = (plot.bottom() + 1) * scale - 1;
+        ASSERT_GT(gapEnd - gapStart, 100 * scale);
+        for (int x = left + scale; x < right; ++x) {
+            EXPECT_TRUE(Near(image, x, humidityRow, reach, IsBlue)) << "humidity missing at column " << x;
+            if (x <= gapStart - reach || x >= gapEnd + reach) {
+                EXPECT_TRUE(Near(image, x, row, reach, IsRed)) << "temperature missing at column " << x;
+            } else if (x > gapStart + reach && x < gapEnd - reach) {
                 // Nothing red anywhere in the gap's columns: the trace is not joined across it.
-                for (int y = plot.top(); y <= plot.bottom(); ++y)
+                for (int y = top; y <= bottom; ++y)
                     ASSERT_FALSE(IsRed(image.pixel(x, y))) << "red inside the gap at " << x << "," << y;
             }
         }
         // The traces stay inside the plot: no trace colour between the plot and the axis labels.
-        for (int x = plot.left(); x <= plot.right(); x += 7) {
-            EXPECT_FALSE(IsRed(image.pixel(x, plot.bottom() + 6)));
-            EXPECT_FALSE(IsRed(image.pixel(x, plot.top() - 4)));
+        for (int x = left; x <= right; x += 7) {
+            EXPECT_FALSE(IsRed(image.pixel(x, bottom + 6 * scale)));
+            EXPECT_FALSE(IsRed(image.pixel(x, top - 4 * scale)));
         }
     }
 
@@ -103,6 +112,17 @@ TEST_F(ChartPicture, WindowShowsTheSamePictureAsTheExport)
     const QImage window = view.Chart().grab().toImage().convertToFormat(QImage::Format_RGB32);
     CheckPicture(window);
     EXPECT_EQ(window, RenderDocumentChart(data, kSize).convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(ChartPicture, PageAtTwiceTheResolutionIsTheSameChart)
+{
+    // As on a printer: the window's layout drawn into a target twice as large.
+    QImage page(kSize * 2, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    view.Chart().DrawTo(painter, QRectF(QPointF(0, 0), QSizeF(page.size())), kSize);
+    painter.end();
+    CheckPicture(page, 2);
 }
 
 TEST_F(ChartPicture, CursorMarkerIsDrawnOverTheChartAndGoesAgain)
