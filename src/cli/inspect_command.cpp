@@ -27,31 +27,18 @@ constexpr std::array<SetRole, 4> kSetRoles{{
     {CSeriesData::ExtraSet, "extra", "extra"},
 }};
 
-bool HasSet(const CSeriesData& s, std::size_t set)
+// The label of a set the file has, null for one it has not.
+const std::string* PresentLabel(const CSeriesData& s, std::size_t set)
 {
     switch (set) {
     case CSeriesData::ReadingsSet:
-        return s.Present;
+        return s.Present ? &s.Name : nullptr;
     case CSeriesData::HighSet:
-        return s.HighPresent;
+        return s.HighPresent ? &s.HighLabel : nullptr;
     case CSeriesData::LowSet:
-        return s.LowPresent;
+        return s.LowPresent ? &s.LowLabel : nullptr;
     default:
-        return s.ExtraPresent;
-    }
-}
-
-const std::string& LabelOf(const CSeriesData& s, std::size_t set)
-{
-    switch (set) {
-    case CSeriesData::ReadingsSet:
-        return s.Name;
-    case CSeriesData::HighSet:
-        return s.HighLabel;
-    case CSeriesData::LowSet:
-        return s.LowLabel;
-    default:
-        return s.ExtraLabel;
+        return s.ExtraPresent ? &s.ExtraLabel : nullptr;
     }
 }
 
@@ -70,9 +57,10 @@ void PrintText(const CDownloadData& d, std::ostream& out)
             << "  Sets:";
         const char* separator = " ";
         for (const SetRole& role : kSetRoles) {
-            if (role.Set >= s->Data.SetCount() || !HasSet(*s, role.Set))
+            const std::string* label = PresentLabel(*s, role.Set);
+            if (label == nullptr)
                 continue;
-            out << separator << role.Word << " \"" << Utf8FromCp1252(LabelOf(*s, role.Set)) << '"';
+            out << separator << role.Word << " \"" << Utf8FromCp1252(*label) << '"';
             separator = ", ";
         }
         out << '\n';
@@ -115,9 +103,10 @@ void PrintJson(const CDownloadData& d, std::ostream& out)
         out << "      \"sets\": {";
         const char* setSeparator = "\n";
         for (const SetRole& role : kSetRoles) {
-            if (role.Set >= s->Data.SetCount() || !HasSet(*s, role.Set))
+            const std::string* label = PresentLabel(*s, role.Set);
+            if (label == nullptr)
                 continue;
-            out << setSeparator << "        \"" << role.Key << "\": {\"label\": " << JsonText(LabelOf(*s, role.Set))
+            out << setSeparator << "        \"" << role.Key << "\": {\"label\": " << JsonText(*label)
                 << ", \"values\": [";
             const char* valueSeparator = "";
             for (const double y : s->Data.Set(role.Set).YValues()) {

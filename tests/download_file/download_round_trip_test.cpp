@@ -187,23 +187,33 @@ double AsWritten(const std::string& text)
     return text == download_file::kSuspend || text == download_file::kError ? kGapValue : ParseLeadingNumber(text);
 }
 
+// The buffer entries written by the writer; empty when it fails.
+std::string Written(const CLogger& logger, const std::vector<float>& entries)
+{
+    ReadingBuffer buffer;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        buffer[i] = entries[i];
+    std::ostringstream out;
+    return WriteDownloadFile(out, logger, buffer).Ok ? out.str() : std::string();
+}
+
+bool ReadBack(const std::string& file, CDownloadData& data, CScriptedPrompter& prompter)
+{
+    std::istringstream in(file);
+    return ReadDownloadStream(in, static_cast<std::int64_t>(file.size()), data, prompter);
+}
+
 class RoundTrip : public ::testing::TestWithParam<LoggerCase> {};
 
 TEST_P(RoundTrip, ReaderSeesWhatTheWriterWrote)
 {
     const LoggerCase& c = GetParam();
     const auto logger = MakeLogger(c);
-    ReadingBuffer buffer;
-    for (std::size_t i = 0; i < c.Entries.size(); ++i)
-        buffer[i] = c.Entries[i];
-    std::ostringstream out;
-    ASSERT_TRUE(WriteDownloadFile(out, *logger, buffer).Ok);
-    const std::string file = out.str();
-
-    std::istringstream in(file);
+    const std::string file = Written(*logger, c.Entries);
+    ASSERT_FALSE(file.empty());
     CDownloadData data;
     CScriptedPrompter prompter;
-    ASSERT_TRUE(ReadDownloadStream(in, static_cast<std::int64_t>(file.size()), data, prompter)) << file;
+    ASSERT_TRUE(ReadBack(file, data, prompter)) << file;
     EXPECT_TRUE(prompter.shown.empty());
 
     const LoggerSettings& s = logger->Settings;
@@ -277,17 +287,10 @@ INSTANTIATE_TEST_SUITE_P(EveryLoggerType, RoundTrip, ::testing::ValuesIn(Cases()
 
 TEST(RoundTrip, GapsAndDewPointErrorsComeBackAsGaps)
 {
-    LoggerCase c = Cases()[3]; // humidity, all alarms
-    const auto logger = MakeLogger(c);
-    ReadingBuffer buffer;
-    for (std::size_t i = 0; i < c.Entries.size(); ++i)
-        buffer[i] = c.Entries[i];
-    std::ostringstream out;
-    ASSERT_TRUE(WriteDownloadFile(out, *logger, buffer).Ok);
-    std::istringstream in(out.str());
+    const LoggerCase c = Cases()[3]; // humidity, all alarms
     CDownloadData data;
     CScriptedPrompter prompter;
-    ASSERT_TRUE(ReadDownloadStream(in, -1, data, prompter));
+    ASSERT_TRUE(ReadBack(Written(*MakeLogger(c), c.Entries), data, prompter));
     // Entry 150 (35.0) lies above the 30.0 high alarm; the humidity entry 0 has no dew point.
     EXPECT_EQ(data.Primary.Data.Set(CSeriesData::ReadingsSet).Y(2), kGapValue);
     EXPECT_EQ(data.Primary.Data.Set(CSeriesData::ExtraSet).Y(1), kGapValue);
@@ -305,17 +308,12 @@ TEST(RoundTrip, OverwrittenHumidityLogKeepsItsOrderAndStart)
     s.SetOverwriteWhenFull(true);
     s.SetWrapCount(1);
     s.SetMemorySlots(8);
-    ReadingBuffer buffer;
-    for (std::size_t pair = 0; pair < 8; ++pair) {
-        buffer[2 * pair] = static_cast<float>(100 + pair); // 10.0, 10.5, ...
-        buffer[2 * pair + 1] = 100;
-    }
-    std::ostringstream out;
-    ASSERT_TRUE(WriteDownloadFile(out, *logger, buffer).Ok);
-    std::istringstream in(out.str());
+    std::vector<float> entries;
+    for (int pair = 0; pair < 8; ++pair)
+        entries.insert(entries.end(), {static_cast<float>(100 + pair), 100.0f}); // 10.0, 10.5, ...
     CDownloadData data;
     CScriptedPrompter prompter;
-    ASSERT_TRUE(ReadDownloadStream(in, -1, data, prompter));
+    ASSERT_TRUE(ReadBack(Written(*logger, entries), data, prompter));
     ASSERT_EQ(data.ReadingCount, 7);
     EXPECT_EQ(data.StartTime, logger->FirstReadingTime());
     const std::vector<double> expected{11.5, 12.0, 12.5, 13.0, 13.5, 10.0, 10.5};
@@ -330,18 +328,11 @@ TEST(RoundTrip, GermanLocaleReadsPointsAsDecimalSeparators)
     if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
         GTEST_SKIP() << "de_DE.UTF-8 is not installed";
     const LoggerCase c = Cases()[3];
-    const auto logger = MakeLogger(c);
-    ReadingBuffer buffer;
-    for (std::size_t i = 0; i < c.Entries.size(); ++i)
-        buffer[i] = c.Entries[i];
-    std::ostringstream out;
-    const bool written = WriteDownloadFile(out, *logger, buffer).Ok;
-    std::istringstream in(out.str());
     CDownloadData data;
     CScriptedPrompter prompter;
-    const bool read = ReadDownloadStream(in, -1, data, prompter);
+    const bool read = ReadBack(Written(*MakeLogger(c), c.Entries), data, prompter);
     std::setlocale(LC_ALL, previous.c_str());
-    ASSERT_TRUE(written && read);
+    ASSERT_TRUE(read);
     EXPECT_DOUBLE_EQ(data.Primary.Data.Set(CSeriesData::ReadingsSet).Y(1), 15.0);
     EXPECT_DOUBLE_EQ(data.Primary.Data.Set(CSeriesData::HighSet).Y(0), 30.0);
     EXPECT_DOUBLE_EQ(data.Secondary.Data.Set(CSeriesData::ReadingsSet).Y(2), 60.0);

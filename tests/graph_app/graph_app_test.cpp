@@ -4,6 +4,7 @@
 #include "chart/chart_2d.h"
 #include "chart/vantrel_graph_view.h"
 #include "config_app/desktop_fakes.h"
+#include "graph_app/graph_test_files.h"
 #include "graph_app/main_frame.h"
 #include "graph_app/vantrel_graph_app.h"
 #include "support/scripted_prompter.h"
@@ -65,14 +66,7 @@ protected:
         });
     }
 
-    QString Write(const QString& name, const std::string& bytes)
-    {
-        const QString path = folder_.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        return path;
-    }
+    QString Write(const QString& name, const std::string& bytes) { return WriteTestFile(folder_, name, bytes); }
 
     CMainFrame& Frame() const { return app_->MainFrame(); }
     QStringList TraceItems() const { return Texts(Frame().TracesMenu()->actions()); }

@@ -2,6 +2,7 @@
 // without a display; a rejected file gives the reader's message and no picture.
 
 #include "graph_app/graph_export.h"
+#include "graph_app/graph_test_files.h"
 
 #include <QFile>
 #include <QImage>
@@ -23,14 +24,7 @@ const std::string kFile = "Fridge,Time,Celsius(\xB0" "C),High Alarm,Serial Numbe
 
 class GraphExport : public ::testing::Test {
 protected:
-    QString Write(const QString& name, const std::string& bytes)
-    {
-        const QString path = folder_.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        return path;
-    }
+    QString Write(const QString& name, const std::string& bytes) { return WriteTestFile(folder_, name, bytes); }
 
     QTemporaryDir folder_;
 };
