@@ -21,11 +21,27 @@
 
 namespace {
 
+// A damaged state file is worth saying so rather than "no logger found".
+bool DeviceUsable(const DeviceChoice& device, ToolContext& context)
+{
+    if (device.Device != DeviceChoice::Kind::Simulated)
+        return true;
+    const CSimulatedLoggerFile file(device.SimulatedPath);
+    SimulatedLoggerState state;
+    std::string error;
+    if (file.Exists() && !file.Load(state, error)) {
+        context.Err << "vantrel: " << error << '\n';
+        return false;
+    }
+    return true;
+}
+
 // One logger command's worth of link, messages, clock and logger object.
 class CLoggerSession {
 public:
     CLoggerSession(const DeviceChoice& device, ToolContext& context)
-        : driver_(MakeUsbDriver(device)), link_(*driver_), prompter_(context.Err), clock_(MakeDeviceClock(device))
+        : device_(device), context_(context), driver_(MakeUsbDriver(device)), link_(*driver_),
+          prompter_(context.Err), clock_(MakeDeviceClock(device))
     {
     }
 
@@ -35,7 +51,7 @@ public:
     const Clock& Now() const { return *clock_; }
     const DateFormatter& Dates() const { return dates_; }
 
-    bool Read() { return ReadLogger(Logger, link_, prompter_); }
+    bool Read() { return DeviceUsable(device_, context_) && ReadLogger(Logger, link_, prompter_); }
 
     // The battery, sensor and sensor-date warnings that come before stopping,
     // starting or downloading a logger.
@@ -51,27 +67,14 @@ public:
     }
 
 private:
+    const DeviceChoice& device_;
+    ToolContext& context_;
     std::unique_ptr<UsbDriver> driver_;
     CUsbLink link_;
     CStreamPrompter prompter_;
     std::unique_ptr<Clock> clock_;
     CStrftimeDateFormatter dates_;
 };
-
-// A damaged state file is worth saying so rather than "no logger found".
-bool DeviceUsable(const DeviceChoice& device, ToolContext& context)
-{
-    if (device.Device != DeviceChoice::Kind::Simulated)
-        return true;
-    const CSimulatedLoggerFile file(device.SimulatedPath);
-    SimulatedLoggerState state;
-    std::string error;
-    if (file.Exists() && !file.Load(state, error)) {
-        context.Err << "vantrel: " << error << '\n';
-        return false;
-    }
-    return true;
-}
 
 std::string_view WaitingState(const LoggerSettings& s)
 {
@@ -147,8 +150,6 @@ int RunDevices(CCommandArguments& args, const DeviceChoice& device, ToolContext&
 int RunStatus(CCommandArguments& args, const DeviceChoice& device, ToolContext& context)
 {
     args.Finish();
-    if (!DeviceUsable(device, context))
-        return kExitFailure;
     CLoggerSession session(device, context);
     if (!session.Read())
         return kExitFailure;
@@ -185,8 +186,6 @@ int RunSettings(CCommandArguments& args, const DeviceChoice& device, ToolContext
         throw CUsageError("--raw needs a file name");
     if (raw && !force && FileExists(*raw))
         return RefuseExisting(*raw, context);
-    if (!DeviceUsable(device, context))
-        return kExitFailure;
     CLoggerSession session(device, context);
     if (!session.Read())
         return kExitFailure;
@@ -206,8 +205,6 @@ int RunStop(CCommandArguments& args, const DeviceChoice& device, ToolContext& co
 {
     const bool yes = args.Flag("--yes");
     args.Finish();
-    if (!DeviceUsable(device, context))
-        return kExitFailure;
     CLoggerSession session(device, context);
     if (!session.Read())
         return kExitFailure;
@@ -245,8 +242,6 @@ int RunStart(CCommandArguments& args, const DeviceChoice& device, ToolContext& c
     const std::optional<CalendarTime> at = atText ? std::optional(ParseDateTime(*atText, "--at")) : std::nullopt;
     const std::int64_t delayArgument = delayText ? ParseDuration(*delayText, "--delay") : 0;
 
-    if (!DeviceUsable(device, context))
-        return kExitFailure;
     CLoggerSession session(device, context);
     if (!session.Read())
         return kExitFailure;
@@ -311,9 +306,6 @@ int RunDownload(CCommandArguments& args, const DeviceChoice& device, ToolContext
     const std::filesystem::path path(*output);
     if (!force && FileExists(path))
         return RefuseExisting(path, context);
-    if (!DeviceUsable(device, context))
-        return kExitFailure;
-
     CLoggerSession session(device, context);
     if (!session.Read())
         return kExitFailure;

@@ -8,9 +8,18 @@ namespace {
 
 constexpr std::uint32_t kDevice = 0;
 
-bool SameLogger(const LoggerSettings& a, const LoggerSettings& b)
+// Reads the attached logger's block and checks that it is the logger in memory
+// (same type code and serial number).
+bool IsSameLogger(const LoggerSettings& inMemory, CUsbLink& link, Prompter& prompter)
 {
-    return a.TypeCode() == b.TypeCode() && a.SerialNumber() == b.SerialNumber();
+    LoggerSettings attached;
+    if (!link.ReadSettings(kDevice, attached, prompter))
+        return false;
+    if (attached.TypeCode() != inMemory.TypeCode() || attached.SerialNumber() != inMemory.SerialNumber()) {
+        prompter.Show(msg::LoggerReplaced);
+        return false;
+    }
+    return true;
 }
 
 bool WriteBlock(const LoggerSettings& settings, CUsbLink& link, Prompter& prompter)
@@ -50,15 +59,8 @@ bool StartLogger(CLogger& logger, CUsbLink& link, Prompter& prompter, int year, 
     s.SetPushButtonStart(pushButton);
     s.SetLogging(true);
 
-    if (!link.FindLogger(prompter))
+    if (!link.FindLogger(prompter) || !IsSameLogger(s, link, prompter))
         return false;
-    LoggerSettings attached;
-    if (!link.ReadSettings(kDevice, attached, prompter))
-        return false;
-    if (!SameLogger(attached, s)) {
-        prompter.Show(msg::LoggerReplaced);
-        return false;
-    }
     s.SetActionCode(0);
     return WriteBlock(s, link, prompter);
 }
@@ -66,13 +68,8 @@ bool StartLogger(CLogger& logger, CUsbLink& link, Prompter& prompter, int year, 
 bool StopLogger(CLogger& logger, CUsbLink& link, Prompter& prompter)
 {
     LoggerSettings& s = logger.Settings;
-    LoggerSettings attached;
-    if (!link.ReadSettings(kDevice, attached, prompter))
+    if (!IsSameLogger(s, link, prompter))
         return false;
-    if (!SameLogger(attached, s)) {
-        prompter.Show(msg::LoggerReplaced);
-        return false;
-    }
     s.SetLogging(false);
     // A push-button logger keeps the seconds until its button was pressed: its
     // readings are timed from them.
