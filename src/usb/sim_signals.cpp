@@ -2,6 +2,7 @@
 
 #include "logger/logger.h"
 #include "logger/logger_types.h"
+#include "logger/number_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,8 +54,18 @@ std::uint16_t SampleRaw(const LoggerSettings& settings, std::int64_t t, SignalCh
     const double top = IsTwoByteType(type) ? 65535.0 : 255.0;
     if (channel == SignalChannel::Humidity)
         return Clamp((52.0 - 10.0 * Wave(t, kDay, 9 * 3600.0) + 1.5 * noise) * 2.0, 255.0);
-    if (IsScaledType(type))
-        return Clamp((0.45 + 0.2 * Wave(t, 6 * 3600.0, 0.0) + 0.01 * noise) * kFullScaleRaw, kFullScaleRaw);
+    if (IsScaledType(type)) {
+        // An input that swings across the middle of the logger's default scale.
+        const double share = 0.5 + 0.3 * Wave(t, 6 * 3600.0, 0.0) + 0.01 * noise;
+        LoggerSettings copy = settings;
+        const double low = ParseLeadingNumber(copy.GetDefaultInputPoint1Text());
+        const double high = ParseLeadingNumber(copy.GetDefaultInputPoint2Text());
+        if (low == high || settings.InputRangeFactor() == 0.0f)
+            return Clamp(share * kFullScaleRaw, kFullScaleRaw);
+        CLogger logger;
+        logger.Settings = settings;
+        return Clamp(logger.InputToRaw(low + share * (high - low)), kFullScaleRaw);
+    }
 
     // The value in the unit the logger is set to, turned back into its raw form.
     double value = 0.0;
