@@ -1,5 +1,8 @@
 #include "desktop/form_page.h"
 
+#include <QKeyEvent>
+#include <QPushButton>
+
 CFormPage::CFormPage(QWidget* parent) : QWidget(parent) {}
 
 QSize CFormPage::PageSize() const { return Units().Size(kWidthUnits, kHeightUnits); }
@@ -13,4 +16,17 @@ void CFormPage::Update()
 void CFormPage::Place(QWidget* child, int x, int y, int width, int height) const
 {
     child->setGeometry(Units().Rect(x, y, width, height));
+}
+
+void CFormPage::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        for (QPushButton* button : findChildren<QPushButton*>()) {
+            if (button->isDefault() && button->isVisible() && button->isEnabled()) {
+                button->click();
+                return;
+            }
+        }
+    }
+    QWidget::keyPressEvent(event);
 }

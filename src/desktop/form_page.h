@@ -40,6 +40,9 @@ signals:
     void updated();
 
 protected:
+    // Return and Enter press the page's default button, as in a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
+
     virtual void OnInitialUpdate() {}
     virtual void OnUpdate() {}
 

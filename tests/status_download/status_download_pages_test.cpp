@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -168,8 +169,10 @@ TEST_F(StatusPage, FactoryButtonsExistHiddenAndOkLeadsBack)
     }
     EXPECT_EQ(Page().FactoryCalButton()->text(), "Factory Cal...");
     EXPECT_EQ(Page().StatsButton()->text(), "Stats");
+    // Return presses the default button, wherever the focus is on the page.
     EXPECT_TRUE(Page().OkButton()->isDefault());
-    Page().OkButton()->click();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(Page().RefreshButton(), &enter);
     EXPECT_EQ(h.App().CurrentPageIndex(), 0);
 }
 
