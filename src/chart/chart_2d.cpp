@@ -13,8 +13,10 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace {
 
@@ -688,74 +690,99 @@ void CChart2D::DrawTrace(QPainter& painter, const Layout& l, ChartAxis axis, int
     const ChartSetStyle& style = Axis(axis).Styles[static_cast<std::size_t>(set)];
     const auto [sx, sy] = DeviceScale(painter);
     const int columns = l.Columns(sx);
-    const std::vector<TraceColumn> reduced = ReduceTrace(s.XValues(), s.YValues(), l.XMin, l.XMax, columns);
-    if (reduced.empty())
-        return;
+    const ReducedTrace reduced = ReduceTrace(s.XValues(), s.YValues(), l.XMin, l.XMax, columns);
+    const std::vector<TraceColumn>& all = reduced.Columns;
+    const int gapCount = static_cast<int>(reduced.Gaps.size());
 
+    for (std::size_t begin = 0; begin < all.size();) {
+        std::size_t end = begin + 1;
+        while (end < all.size() && !all[end].StartsRun)
+            ++end;
+        // A gap owns the pixel columns it lies in, so that it shows however
+        // narrow it is: the runs beside it stop short of them. A run that lies
+        // wholly within a gap's column (a reading standing alone) is drawn there.
+        const int k = all[begin].GapsBefore;
+        const int after = k > 0 ? reduced.Gaps[static_cast<std::size_t>(k - 1)].LastColumn : INT_MIN;
+        const int before = k < gapCount ? reduced.Gaps[static_cast<std::size_t>(k)].FirstColumn : INT_MAX;
+        std::size_t first = begin;
+        std::size_t last = end;
+        while (first < last && all[first].Column <= after)
+            ++first;
+        while (last > first && all[last - 1].Column >= before)
+            --last;
+        if (first == last) {
+            first = begin;
+            last = end;
+        }
+        DrawRun(painter, l, axis, style, all.data() + first, last - first, {sx, sy}, columns);
+        begin = end;
+    }
+}
+
+void CChart2D::DrawRun(QPainter& painter, const Layout& l, ChartAxis axis, const ChartSetStyle& style,
+                       const TraceColumn* runStart, std::size_t count, std::pair<double, double> scale,
+                       int columns) const
+{
+    const std::span<const TraceColumn> run(runStart, count);
+    const auto [sx, sy] = scale;
     const double width = style.Width;
-    const double dotRadius = width + 0.5;
-    // Where a run ends: the next column starts a new one.
-    const auto endsRun = [&](std::size_t i) { return i + 1 == reduced.size() || reduced[i + 1].StartsRun; };
-    const auto dot = [&](const TraceColumn& c) {
+    if (run.size() == 1 && run.front().Min == run.front().Max) {
+        // A reading standing alone between gaps.
+        const double radius = width + 0.5;
         painter.setPen(Qt::NoPen);
         painter.setBrush(style.Color);
-        painter.drawEllipse(QPointF(l.ColumnX(c.Column, sx), l.YPixel(axis, c.Min, sy)), dotRadius, dotRadius);
-    };
-
-    if (style.Pattern == LinePattern::Solid) {
+        painter.drawEllipse(QPointF(l.ColumnX(run.front().Column, sx), l.YPixel(axis, run.front().Min, sy)), radius,
+                            radius);
+    } else if (style.Pattern == LinePattern::Solid) {
         // Every column is a bar from its lowest to its highest value, reaching back
         // to where the previous column left off; columns further apart are joined
-        // by a line. Bars fill fast, and a dense trace is all bars.
+        // by a line. Bars fill fast, and a dense trace is all bars. The bars at the
+        // ends of the run keep within their own columns, off the gaps beside them.
+        const int barWidth = std::max(1, static_cast<int>(std::lround(width * sx)));
         const double half = width / 2;
         std::vector<QLineF> joins;
-        for (std::size_t i = 0; i < reduced.size(); ++i) {
-            const TraceColumn& c = reduced[i];
-            if (c.StartsRun && endsRun(i) && c.Min == c.Max) {
-                dot(c); // a reading standing alone between gaps
-                continue;
-            }
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            const TraceColumn& c = run[i];
             double lo = c.Min;
             double hi = c.Max;
-            const double x = l.ColumnX(c.Column, sx);
-            if (!c.StartsRun) {
-                const TraceColumn& before = reduced[i - 1];
-                if (c.Column - before.Column <= 1) {
-                    lo = std::min(lo, before.Last);
-                    hi = std::max(hi, before.Last);
+            if (i > 0) {
+                const TraceColumn& previous = run[i - 1];
+                if (c.Column - previous.Column <= 1) {
+                    lo = std::min(lo, previous.Last);
+                    hi = std::max(hi, previous.Last);
                 } else {
-                    joins.emplace_back(l.ColumnX(before.Column, sx), l.YPixel(axis, before.Last, sy), x,
-                                       l.YPixel(axis, c.First, sy));
+                    joins.emplace_back(l.ColumnX(previous.Column, sx), l.YPixel(axis, previous.Last, sy),
+                                       l.ColumnX(c.Column, sx), l.YPixel(axis, c.First, sy));
                 }
             }
+            int left = c.Column - (barWidth - 1) / 2;
+            int right = left + barWidth - 1;
+            if (i == 0)
+                left = std::max(left, c.Column);
+            if (i + 1 == run.size())
+                right = std::min(right, c.Column);
             const double top = l.YPixel(axis, hi, sy) - half;
             const double bottom = l.YPixel(axis, lo, sy) + half;
-            painter.fillRect(QRectF(x - half, top, width, bottom - top), style.Color);
+            painter.fillRect(QRectF(l.Plot.left() + left / sx, top, (right - left + 1) / sx, bottom - top), style.Color);
         }
         if (!joins.empty()) {
-            QPen pen(style.Color, width);
-            pen.setCapStyle(Qt::SquareCap);
-            painter.setPen(pen);
+            painter.setPen(PatternPen(style.Color, width, LinePattern::Solid));
             painter.drawLines(joins.data(), static_cast<int>(joins.size()));
         }
     } else {
-        QPolygonF run;
-        run.reserve(static_cast<qsizetype>(reduced.size() * 2));
+        QPolygonF line;
+        line.reserve(static_cast<qsizetype>(run.size() * 2));
         const auto add = [&](double px, double v) {
             const QPointF p(px, l.YPixel(axis, v, sy));
-            const qsizetype n = run.size();
-            if (n > 0 && run.back() == p)
+            const qsizetype n = line.size();
+            if (n > 0 && line.back() == p)
                 return;
-            if (n > 1 && run[n - 1].y() == p.y() && run[n - 2].y() == p.y())
-                run.back() = p; // a flat stretch, an alarm line, stays one segment
+            if (n > 1 && line[n - 1].y() == p.y() && line[n - 2].y() == p.y())
+                line.back() = p; // a flat stretch, an alarm line, stays one segment
             else
-                run.append(p);
+                line.append(p);
         };
-        for (std::size_t i = 0; i < reduced.size(); ++i) {
-            const TraceColumn& c = reduced[i];
-            if (c.StartsRun && endsRun(i) && c.Min == c.Max) {
-                dot(c);
-                continue;
-            }
+        for (const TraceColumn& c : run) {
             const double px = l.ColumnX(c.Column, sx);
             add(px, c.First);
             if (c.Min != c.Max) {
@@ -765,18 +792,15 @@ void CChart2D::DrawTrace(QPainter& painter, const Layout& l, ChartAxis axis, int
                 add(px, endsLow ? c.Min : c.Max);
             }
             add(px, c.Last);
-            if (endsRun(i)) {
-                StrokePolyline(painter, run, style.Color, width, style.Pattern, {sx, sy});
-                run.clear();
-            }
         }
+        StrokePolyline(painter, line, style.Color, width, style.Pattern, scale);
     }
 
     if (style.Marker == PointMarker::None)
         return;
     painter.setPen(Qt::NoPen);
     painter.setBrush(style.MarkerColor);
-    for (const TraceColumn& c : reduced) {
+    for (const TraceColumn& c : run) {
         if (c.Column < 0 || c.Column >= columns)
             continue;
         const double px = l.ColumnX(c.Column, sx);

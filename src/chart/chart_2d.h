@@ -34,6 +34,7 @@
 
 class CChartData;
 class CChartDataSet;
+struct TraceColumn;
 class QPainter;
 struct CalendarTime;
 
@@ -190,6 +191,9 @@ private:
     void DrawDataLayer(QPainter& painter, const Layout& layout) const;
     void DrawTraces(QPainter& painter, const Layout& layout) const;
     void DrawTrace(QPainter& painter, const Layout& layout, ChartAxis axis, int set) const;
+    // One unbroken stretch of a reduced trace: count columns from runStart.
+    void DrawRun(QPainter& painter, const Layout& layout, ChartAxis axis, const ChartSetStyle& style,
+                 const TraceColumn* runStart, std::size_t count, std::pair<double, double> scale, int columns) const;
     void DrawLegend(QPainter& painter, const Layout& layout) const;
     void DrawFooter(QPainter& painter, const Layout& layout) const;
     void DrawCursorMarker(QPainter& painter, const Layout& layout) const;

@@ -11,13 +11,13 @@ double ColumnOf(double x, double xMin, double xMax, int columns)
     return (x - xMin) * (columns - 1) / (xMax - xMin);
 }
 
-std::vector<TraceColumn> ReduceTrace(std::span<const double> x, std::span<const double> y, double xMin, double xMax,
-                                     int columns)
+ReducedTrace ReduceTrace(std::span<const double> x, std::span<const double> y, double xMin, double xMax, int columns)
 {
-    std::vector<TraceColumn> out;
+    ReducedTrace reduced;
+    std::vector<TraceColumn>& out = reduced.Columns;
     const std::size_t n = std::min(x.size(), y.size());
     if (n == 0 || columns < 2 || !(xMax > xMin))
-        return out;
+        return reduced;
 
     const auto px = [&](double value) { return ColumnOf(value, xMin, xMax, columns); };
     // The pixel a point lands on; compared as a double so that far-off points cannot overflow.
@@ -46,18 +46,26 @@ std::vector<TraceColumn> ReduceTrace(std::span<const double> x, std::span<const 
             c.Max = std::max(c.Max, value);
             return;
         }
-        out.push_back({col, value, value, value, value, broken});
+        out.push_back({col, value, value, value, value, broken, static_cast<int>(reduced.Gaps.size())});
         broken = false;
     };
+    bool inGap = false;
 
     const std::size_t from = lo > 0 ? lo - 1 : 0;
     const std::size_t to = std::min(hiEnd + 1, n); // one past the last point looked at
     out.reserve(std::min<std::size_t>(to - from, static_cast<std::size_t>(columns) * 2 + 2));
     for (std::size_t i = from; i < to; ++i) {
         if (IsGapValue(y[i])) {
+            const auto col = static_cast<int>(std::clamp(column(x[i]), -1.0, static_cast<double>(columns)));
+            if (inGap)
+                reduced.Gaps.back().LastColumn = col;
+            else
+                reduced.Gaps.push_back({col, col});
+            inGap = true;
             broken = true;
             continue;
         }
+        inGap = false;
         if (i < lo) {
             // Left of the plot: only the line towards the next reading is wanted.
             if (i + 1 < n && !IsGapValue(y[i + 1]))
@@ -72,5 +80,5 @@ std::vector<TraceColumn> ReduceTrace(std::span<const double> x, std::span<const 
         }
         add(static_cast<int>(column(x[i])), y[i]);
     }
-    return out;
+    return reduced;
 }

@@ -141,4 +141,36 @@ TEST_F(ChartPicture, CursorMarkerIsDrawnOverTheChartAndGoesAgain)
     EXPECT_EQ(view.Chart().grab().toImage(), before);
 }
 
+TEST(ChartOverview, SuspendedReadingLeavesItsColumnEmptyAmongThousands)
+{
+    // 5000 readings, some five to a pixel column: one suspended reading still shows.
+    constexpr int kCount = 5000;
+    constexpr int kSuspended = 2500;
+    CDownloadData data;
+    Load(MakeDownloadFile("Store 7,Time," + kCelsiusTitle, {2009, 6, 25, 10, 0, 0}, 60, kCount,
+                          [](int i) { return std::string(i == kSuspended ? "SUSPEND" : "20.0"); }),
+         data);
+    CVantrelGraphView view;
+    view.resize(kSize);
+    view.show();
+    view.OnInitialUpdate(data);
+    const QImage image = view.Chart().RenderImage(kSize);
+    const QRect plot = view.PlotRect();
+    const CChart2D& c = view.Chart();
+    const int row = plot.top() + static_cast<int>(std::lround((c.YMax(ChartAxis::Y) - 20.0) /
+                                                                 (c.YMax(ChartAxis::Y) - c.YMin(ChartAxis::Y)) *
+                                                                 (plot.height() - 1)));
+    const int gap = plot.left() + static_cast<int>(std::lround(kSuspended / (kCount - 1.0) * (plot.width() - 1)));
+    const auto redAt = [&](int x) {
+        for (int y = row - 2; y <= row + 2; ++y) {
+            if (IsRed(image.pixel(x, y)))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(redAt(gap));
+    EXPECT_TRUE(redAt(gap - 1));
+    EXPECT_TRUE(redAt(gap + 1));
+}
+
 } // namespace

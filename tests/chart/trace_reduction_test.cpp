@@ -24,10 +24,10 @@ struct Extent {
 // Runs of the reduction, each as column -> extent, keeping only the visible columns.
 using Runs = std::vector<std::map<int, Extent>>;
 
-Runs VisibleRuns(const std::vector<TraceColumn>& reduced, int columns)
+Runs VisibleRuns(const ReducedTrace& reduced, int columns)
 {
     Runs runs;
-    for (const TraceColumn& c : reduced) {
+    for (const TraceColumn& c : reduced.Columns) {
         if (c.StartsRun || runs.empty())
             runs.emplace_back();
         if (c.Column >= 0 && c.Column < columns) {
@@ -109,7 +109,7 @@ TEST(TraceReduction, MatchesThePointByPointReferenceAndNeverBridgesAGap)
         EXPECT_EQ(VisibleRuns(reduced, w.Columns), ReferenceRuns(x, y, w.Min, w.Max, w.Columns))
             << "window " << w.Min << " to " << w.Max << " on " << w.Columns << " columns";
         // At most one visible entry per column and run, so the output stays small.
-        EXPECT_LE(reduced.size(), 2u * static_cast<std::size_t>(w.Columns) + 2 * 200);
+        EXPECT_LE(reduced.Columns.size(), 2u * static_cast<std::size_t>(w.Columns) + 2 * 200);
     }
 }
 
@@ -119,7 +119,7 @@ TEST(TraceReduction, LineThroughAZoomedGapBetweenTwoReadingsCrossesThePlot)
     const std::vector<double> y{0, 100};
     const std::vector<double> x{0, 100};
     const int columns = 11; // X 40 to 60, one column per 2 seconds
-    const auto reduced = ReduceTrace(x, y, 40, 60, columns);
+    const auto reduced = ReduceTrace(x, y, 40, 60, columns).Columns;
     ASSERT_EQ(reduced.size(), 2u);
     EXPECT_TRUE(reduced[0].StartsRun);
     EXPECT_FALSE(reduced[1].StartsRun);
@@ -134,10 +134,37 @@ TEST(TraceReduction, ReadingOutsideTheRangeNextToAGapDrawsNothing)
     // Readings 0 and 4 lie outside X 15..35 and have only gaps beside them.
     const std::vector<double> y{7, G, 3, G, 7};
     const auto x = Xs(y.size(), 10);
-    const auto reduced = ReduceTrace(x, y, 15, 35, 21);
+    const auto reduced = ReduceTrace(x, y, 15, 35, 21).Columns;
     ASSERT_EQ(reduced.size(), 1u);
     EXPECT_EQ(reduced[0].Column, 5);
     EXPECT_EQ(reduced[0].Min, 3);
+}
+
+TEST(TraceReduction, SaysWhereEachStretchOfGapsLiesAndWhichRunsItSeparates)
+{
+    // 100 readings on 10 columns: gaps at 25 (alone), 50 to 59 (a stretch), 99 (the end).
+    std::vector<double> y(100, 1.0);
+    y[25] = G;
+    for (int i = 50; i < 60; ++i)
+        y[static_cast<std::size_t>(i)] = G;
+    y[99] = std::nan("");
+    const auto x = Xs(y.size(), 1);
+    const ReducedTrace reduced = ReduceTrace(x, y, 0, 99, 10);
+    ASSERT_EQ(reduced.Gaps.size(), 3u);
+    const auto column = [](int i) { return static_cast<int>(std::floor(i * 9 / 99.0 + 0.5)); };
+    EXPECT_EQ(reduced.Gaps[0].FirstColumn, column(25));
+    EXPECT_EQ(reduced.Gaps[0].LastColumn, column(25));
+    EXPECT_EQ(reduced.Gaps[1].FirstColumn, column(50));
+    EXPECT_EQ(reduced.Gaps[1].LastColumn, column(59));
+    EXPECT_EQ(reduced.Gaps[2].FirstColumn, 9);
+    // Three runs, each knowing the gaps on either side.
+    std::vector<int> gapsBefore;
+    for (const TraceColumn& c : reduced.Columns) {
+        EXPECT_EQ(c.StartsRun, gapsBefore.empty() || c.GapsBefore != gapsBefore.back());
+        if (c.StartsRun)
+            gapsBefore.push_back(c.GapsBefore);
+    }
+    EXPECT_EQ(gapsBefore, (std::vector<int>{0, 1, 2}));
 }
 
 } // namespace
