@@ -1,16 +1,12 @@
 #include "config_app/placeholder_page.h"
 
-#include "desktop/svg_picture.h"
 
-#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
 CPlaceholderPage::CPlaceholderPage(const QString& role, PageSwitcher& pages, QWidget* parent) : CFormPage(parent)
 {
-    Place(new CSvgPicture(":/vantrel/logger.svg", this), 7, 7, 68, 161);
-    auto* group = new QGroupBox(this);
-    Place(group, 81, 3, 211, 146);
+    AddPictureAndFrame(kFrameHeightAboveButtons);
     auto* text = new QLabel(role + "\n\nThis step of the set-up is not available in this version.", this);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);

@@ -2,13 +2,11 @@
 
 #include "desktop/file_dialogs.h"
 #include "desktop/graph_program.h"
-#include "desktop/svg_picture.h"
 #include "logger/logger.h"
 #include "logger/logger_types.h"
 #include "logger/messages.h"
 #include "usb/logger_transactions.h"
 
-#include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
@@ -37,10 +35,7 @@ CVantrelUSBView::CVantrelUSBView(CLogger& logger, CUsbLink& link, const CDesktop
       graphButton_(PictureButton(":/vantrel/graph.svg", "View previous graph", this))
 {
     setObjectName("MainMenuPage");
-    Place(new CSvgPicture(":/vantrel/logger.svg", this), 7, 7, 68, 161);
-    auto* group = new QGroupBox(this);
-    Place(group, 81, 3, 211, 165);
-    group->lower();
+    AddPictureAndFrame(165);
     auto* prompt = new QLabel("Please select the procedure you wish to perform:", this);
     prompt->setAlignment(Qt::AlignCenter);
     Place(prompt, 97, 12, 179, 8);

@@ -1,5 +1,8 @@
 #include "desktop/form_page.h"
 
+#include "desktop/svg_picture.h"
+
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -16,6 +19,14 @@ void CFormPage::Update()
 void CFormPage::Place(QWidget* child, int x, int y, int width, int height) const
 {
     child->setGeometry(Units().Rect(x, y, width, height));
+}
+
+void CFormPage::AddPictureAndFrame(int frameHeight)
+{
+    Place(new CSvgPicture(":/vantrel/logger.svg", this), 7, 7, 68, 161);
+    auto* frame = new QGroupBox(this);
+    Place(frame, 81, 3, 211, frameHeight);
+    frame->lower();
 }
 
 void CFormPage::keyPressEvent(QKeyEvent* event)

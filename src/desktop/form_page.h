@@ -48,5 +48,9 @@ protected:
 
     // Places a child at a rectangle given in dialog units.
     void Place(QWidget* child, int x, int y, int width, int height) const;
+    // The picture of a logger down the left of the page and the frame on its
+    // right that holds the page's contents (frameHeight in dialog units).
+    static constexpr int kFrameHeightAboveButtons = 146;
+    void AddPictureAndFrame(int frameHeight);
     CDialogUnits Units() const { return CDialogUnits(font()); }
 };

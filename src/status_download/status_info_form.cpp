@@ -1,12 +1,10 @@
 #include "status_download/status_info_form.h"
 
 #include "desktop/cp1252.h"
-#include "desktop/svg_picture.h"
 #include "logger/logger.h"
 #include "status_download/status_texts.h"
 #include "usb/logger_transactions.h"
 
-#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -25,10 +23,7 @@ CStatusInfoForm::CStatusInfoForm(CLogger& logger, CUsbLink& link, const CDesktop
       refresh_(new QPushButton("Refresh", this)), ok_(new QPushButton("OK", this))
 {
     setObjectName("StatusPage");
-    Place(new CSvgPicture(":/vantrel/logger.svg", this), 7, 7, 68, 161);
-    auto* group = new QGroupBox(this);
-    Place(group, 81, 3, 211, 146);
-    group->lower();
+    AddPictureAndFrame(kFrameHeightAboveButtons);
 
     for (std::size_t row = 0; row < kRows; ++row) {
         labels_[row] = new QLabel(this);

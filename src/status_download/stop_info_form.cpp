@@ -4,7 +4,6 @@
 #include "desktop/cp1252.h"
 #include "desktop/file_dialogs.h"
 #include "desktop/graph_program.h"
-#include "desktop/svg_picture.h"
 #include "download_file/atomic_file.h"
 #include "download_file/download_writer.h"
 #include "logger/clock.h"
@@ -16,7 +15,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -42,10 +40,7 @@ CStopInfoForm::CStopInfoForm(CLogger& logger, CUsbLink& link, ReadingBuffer& rea
       ok_(new QPushButton("OK", this)), cancel_(new QPushButton("Cancel", this))
 {
     setObjectName("StopPage");
-    Place(new CSvgPicture(":/vantrel/logger.svg", this), 7, 7, 68, 161);
-    auto* group = new QGroupBox(this);
-    Place(group, 81, 3, 211, 146);
-    group->lower();
+    AddPictureAndFrame(kFrameHeightAboveButtons);
 
     Place(new QLabel("The Logger is in the 'Stopped' condition.", this), 92, 16, 190, 8);
     // The name row is part of the layout but kept hidden.
