@@ -3,13 +3,12 @@
 // logger's texts are code page 1252 bytes, terminals and JSON want UTF-8) and
 // the prompter that puts the core's messages on stderr.
 
+#include "logger/code_page.h"
 #include "logger/prompter.h"
 
 #include <ostream>
 #include <string>
 #include <string_view>
-
-std::string Utf8FromCp1252(std::string_view text);
 
 // Messages go to err, one after the other; a question is never asked here, so
 // it counts as declined.

@@ -57,13 +57,7 @@ public:
     // starting or downloading a logger.
     void Warn()
     {
-        Logger.Settings.WarnBattery(prompter_);
-        Logger.Settings.CheckSensorError(true, prompter_);
-        if (IsCoType(Logger.Settings.TypeCode())) {
-            std::string text;
-            if (Logger.CheckSensorLife(text, true, prompter_, *clock_, dates_))
-                Logger.CheckCalibrationDue(text, true, prompter_, *clock_, dates_);
-        }
+        Logger.ShowWarnings(prompter_, *clock_, dates_);
     }
 
 private:

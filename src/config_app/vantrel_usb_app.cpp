@@ -1,6 +1,6 @@
 #include "config_app/vantrel_usb_app.h"
 
-#include "config_app/about_dialog.h"
+#include "desktop/about_dialog.h"
 #include "config_app/main_frame.h"
 #include "config_app/placeholder_page.h"
 #include "config_app/vantrel_usb_view.h"

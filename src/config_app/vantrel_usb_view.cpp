@@ -64,13 +64,7 @@ bool CVantrelUSBView::PrepareLogger()
     Prompter& prompter = services_.Prompt;
     if (!ReadLogger(logger_, link_, prompter))
         return false;
-    logger_.Settings.WarnBattery(prompter);
-    logger_.Settings.CheckSensorError(true, prompter);
-    if (IsCoType(logger_.Settings.TypeCode())) {
-        std::string text;
-        if (logger_.CheckSensorLife(text, true, prompter, services_.Time, services_.Dates))
-            logger_.CheckCalibrationDue(text, true, prompter, services_.Time, services_.Dates);
-    }
+    logger_.ShowWarnings(prompter, services_.Time, services_.Dates);
     return true;
 }
 

@@ -104,8 +104,7 @@ struct Walk {
 
 Walk PlanWalk(const LoggerSettings& s)
 {
-    const int type = s.TypeCode();
-    if ((type == 12 || type == 13) && s.HasMode(mode_flag::OverwriteWhenFull) && s.WrapCount() >= 1)
+    if (s.HasWrappedOverwrite())
         return Walk{static_cast<std::int64_t>(s.MemorySlots()) - 1, 2 * static_cast<std::int64_t>(s.ReadingCount()) + 2,
                     2 * static_cast<std::int64_t>(s.MemorySlots())};
     return Walk{s.ReadingCount() > 0 ? s.ReadingCount() : 0, 0, 0};

@@ -1,7 +1,7 @@
 #include "graph_app/vantrel_graph_app.h"
 
 #include "chart/vantrel_graph_view.h"
-#include "config_app/about_dialog.h"
+#include "desktop/about_dialog.h"
 #include "desktop/file_dialogs.h"
 #include "graph_app/main_frame.h"
 #include "logger/prompter.h"

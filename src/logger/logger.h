@@ -89,6 +89,9 @@ public:
                          const DateFormatter& dates) const;
     bool CheckCalibrationDue(std::string& text, bool show, Prompter& prompter, const Clock& clock,
                              const DateFormatter& dates) const;
+    // The battery, sensor and sensor-date warnings shown before a command works on
+    // the logger; they only warn, nothing is refused.
+    void ShowWarnings(Prompter& prompter, const Clock& clock, const DateFormatter& dates) const;
 
 private:
     int ScaledValueToRaw(double input);

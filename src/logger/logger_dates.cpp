@@ -1,5 +1,6 @@
 #include "logger/clock.h"
 #include "logger/logger.h"
+#include "logger/logger_types.h"
 #include "logger/messages.h"
 #include "logger/number_format.h"
 
@@ -113,4 +114,15 @@ bool CLogger::CheckCalibrationDue(std::string& text, bool show, Prompter& prompt
     return CheckDateGroup({Settings.CalDateDay(), Settings.CalDateMonth(), Settings.CalDateYear(),
                            Settings.CalPeriodMonths(), msg::CalPeriodInvalid, msg::CalPeriodExceeded},
                           text, show, prompter, clock, dates);
+}
+
+void CLogger::ShowWarnings(Prompter& prompter, const Clock& clock, const DateFormatter& dates) const
+{
+    Settings.WarnBattery(prompter);
+    Settings.CheckSensorError(true, prompter);
+    if (IsCoType(Settings.TypeCode())) {
+        std::string text;
+        if (CheckSensorLife(text, true, prompter, clock, dates))
+            CheckCalibrationDue(text, true, prompter, clock, dates);
+    }
 }

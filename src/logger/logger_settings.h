@@ -188,6 +188,12 @@ public:
     bool IsPushButtonPending() const;
     bool HasUndownloadedData() const;
     bool HasCalibrationDate() const { return CalPeriodMonths() != 0; }
+    // A humidity logger in overwrite mode whose memory has filled: it holds a
+    // full memory and ReadingCount is where the next reading goes.
+    bool HasWrappedOverwrite() const
+    {
+        return (TypeCode() == 12 || TypeCode() == 13) && HasMode(mode_flag::OverwriteWhenFull) && WrapCount() >= 1;
+    }
     bool WarnBattery(Prompter& prompter) const;
     bool CheckSensorError(bool show, Prompter& prompter) const;
 

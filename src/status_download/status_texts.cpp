@@ -101,8 +101,7 @@ std::string HumidityPart(const LoggerSettings& s, double level, std::uint16_t en
 int StoredReadings(const CLogger& logger)
 {
     const LoggerSettings& s = logger.Settings;
-    const int type = s.TypeCode();
-    if ((type == 12 || type == 13) && s.HasMode(mode_flag::OverwriteWhenFull) && s.WrapCount() >= 1)
+    if (s.HasWrappedOverwrite())
         return static_cast<int>(s.MemorySlots()) - 1;
     return s.ReadingCount();
 }

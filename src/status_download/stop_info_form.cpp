@@ -74,7 +74,8 @@ void CStopInfoForm::OnUpdate()
 {
     nameText_->setText(FromCp1252(logger_.Settings.GetLoggerName()));
     readingsText_->setText(QString::number(StoredReadings(logger_)));
-    ok_->setEnabled(logger_.Settings.ReadingCount() > 0);
+    // A wrapped overwrite log holds a full memory whatever its reading count says.
+    ok_->setEnabled(StoredReadings(logger_) > 0);
 }
 
 void CStopInfoForm::OnCancel() { pages_.ShowPage(kMainMenuPage); }

@@ -4,7 +4,7 @@
 // messages, file dialogs and launches of the graph program answered and
 // recorded by the test.
 
-#include "config_app/desktop_fakes.h"
+#include "support/desktop_fakes.h"
 #include "config_app/main_frame.h"
 #include "config_app/vantrel_usb_app.h"
 #include "desktop/desktop_services.h"

@@ -1,4 +1,4 @@
-#include "config_app/about_dialog.h"
+#include "desktop/about_dialog.h"
 #include "config_app/app_harness.h"
 #include "config_app/vantrel_usb_view.h"
 #include "logger/messages.h"

@@ -3,7 +3,7 @@
 
 #include "chart/chart_2d.h"
 #include "chart/vantrel_graph_view.h"
-#include "config_app/desktop_fakes.h"
+#include "support/desktop_fakes.h"
 #include "graph_app/graph_test_files.h"
 #include "graph_app/main_frame.h"
 #include "graph_app/vantrel_graph_app.h"

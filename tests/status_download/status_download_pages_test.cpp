@@ -242,6 +242,14 @@ TEST_F(StopAndDownload, PageShowsTheReadingsAndOffersOkOnlyWhenThereAreSome)
     h.Frame().StopAndDownloadAction()->trigger();
     EXPECT_EQ(Page().ReadingsText()->text(), "999");
     EXPECT_TRUE(Page().OkButton()->isEnabled());
+
+    // Wrapped with the next reading going to the first slot: still a full memory.
+    s.SetReadingCount(0);
+    h.Attach(s, {});
+    h.App().ShowPage(0);
+    h.Frame().StopAndDownloadAction()->trigger();
+    EXPECT_EQ(Page().ReadingsText()->text(), "999");
+    EXPECT_TRUE(Page().OkButton()->isEnabled());
 }
 
 TEST_F(StopAndDownload, CancelReturnsToTheMainMenuWithoutTouchingTheLogger)

@@ -1,4 +1,4 @@
-#include "config_app/about_dialog.h"
+#include "desktop/about_dialog.h"
 
 #include "desktop/dialog_units.h"
 #include "desktop/svg_picture.h"
