@@ -305,6 +305,13 @@ struct UsageCase {
     std::string Error;
 };
 
+// Names the case by its command line in test listings.
+void PrintTo(const UsageCase& c, std::ostream* os)
+{
+    for (const std::string& a : c.Args)
+        *os << a << ' ';
+}
+
 class UsageError : public ToolTest, public ::testing::WithParamInterface<UsageCase> {};
 
 TEST_P(UsageError, GetsAOneLineErrorAndExitTwo)

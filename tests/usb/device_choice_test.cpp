@@ -16,6 +16,12 @@ struct ChoiceCase {
     std::vector<std::string> Rest;
 };
 
+void PrintTo(const ChoiceCase& c, std::ostream* os)
+{
+    for (const std::string& a : c.Args)
+        *os << a << ' ';
+}
+
 class DeviceChoiceTest : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(DeviceChoiceTest, OptionsThenEnvironmentThenDefaults)

@@ -48,6 +48,8 @@ struct StartCase {
     std::size_t Length;
 };
 
+void PrintTo(const StartCase& c, std::ostream* os) { *os << "type " << c.Type << (c.PushButton ? ", push button" : ""); }
+
 class StartLoggerTest : public TransactionsTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(StartLoggerTest, WritesTheStartFieldsWithTheTypesLength)

@@ -124,6 +124,8 @@ struct ReadingsCase {
     std::size_t Entries;
 };
 
+void PrintTo(const ReadingsCase& c, std::ostream* os) { *os << "type " << c.Type << ", " << c.Announced << " announced"; }
+
 class ReadReadingsTest : public UsbLinkTest, public ::testing::WithParamInterface<ReadingsCase> {};
 
 TEST_P(ReadReadingsTest, DecodesTheAnnouncedBytesOfWholeBlocks)
