@@ -115,8 +115,10 @@ StatusTexts BuildStatusTexts(const CLogger& logger, const Clock& clock, const Da
     t.Heading = Heading(type);
     t.MeasurementMode = IsScaledType(type) ? PressureModeText(s.UnitOptions()) : s.GetLoggerName();
 
+    // The adjustments carry through the calendar and would turn stored fields
+    // that name no moment (day 0, hour 24) into a real-looking date.
     const CalendarTime start = logger.FirstReadingTime();
-    if (IsValidTime(start)) {
+    if (IsValidTime(logger.StartTime()) && IsValidTime(start)) {
         t.StartTime = dates.TimeOfDay(start);
         t.StartDate = dates.ShortDate(start);
     } else {
@@ -129,7 +131,8 @@ StatusTexts BuildStatusTexts(const CLogger& logger, const Clock& clock, const Da
     };
     if (!s.IsLogging()) {
         t.Status = "Stopped";
-        if (s.ReadingCount() <= 0)
+        // A wrapped overwrite log at position 0 still holds a full memory.
+        if (StoredReadings(logger) <= 0)
             noStart();
     } else if (s.IsDelayedStartPending()) {
         t.Status = "Delayed Start";

@@ -77,6 +77,23 @@ TEST_F(StatusTextsTest, InvalidStartDate)
     EXPECT_EQ(Build().StartTime, "Invalid DateTime");
 }
 
+// A start that names no moment stays invalid even when the button press or the
+// wrap moves the first reading on by days.
+TEST_F(StatusTextsTest, InvalidStartFieldsStayInvalidAfterTheAdjustments)
+{
+    s.SetTypeCode(12);
+    s.SetReadingCount(5);
+    s.SetPushButtonStart(true);
+    s.SetStartDelay(2 * 86400);
+    s.SetStartDay(0);
+    EXPECT_EQ(Build().StartDate, "Invalid DateTime");
+    s.SetStartDay(15);
+    s.SetStartHour(24);
+    EXPECT_EQ(Build().StartTime, "Invalid DateTime");
+    s.SetStartHour(23);
+    EXPECT_EQ(Build().StartDate, "2009-06-17");
+}
+
 TEST_F(StatusTextsTest, PushButtonLoggerWaitingForItsButton)
 {
     s.SetTypeCode(12);
@@ -107,6 +124,15 @@ TEST_F(StatusTextsTest, WrappedOverwriteLoggerShowsAFullMemory)
     s.SetReadingCount(5);
     EXPECT_EQ(Build().Readings, "999");
     EXPECT_EQ(StoredReadings(logger), 999);
+
+    // Stopped just as it came round to position 0: a full memory with a start.
+    s.SetReadingCount(0);
+    s.SetSampleInterval(60);
+    const StatusTexts t = Build();
+    EXPECT_EQ(t.Status, "Stopped");
+    EXPECT_EQ(t.Readings, "999");
+    EXPECT_EQ(t.StartTime, "16:34:00"); // one pass of 999 minutes after 23:55
+    EXPECT_EQ(t.StartDate, "2009-06-16");
 }
 
 TEST_F(StatusTextsTest, HumidityAlarms)
