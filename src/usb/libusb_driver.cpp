@@ -9,8 +9,11 @@ constexpr unsigned kControlTimeoutMs = 1000;
 constexpr std::uint8_t kVendorClass = 0xFF;
 constexpr std::uint8_t kBulk = 0x02;
 constexpr std::uint8_t kDirectionIn = 0x80;
-// Bulk reads ask for whole packets so the device can never overflow them.
-constexpr std::size_t kPacketsPerRead = 64;
+// Bulk reads ask for whole packets so the device can never overflow them. A
+// bulk read only ends early on a short packet, so a read asks for no more
+// packets than it still needs: a reply that ends on a packet boundary would
+// otherwise hold the read until its timeout.
+constexpr std::size_t kPacketsPerQueueCheck = 64;
 
 // libusb counts 0 as "for ever"; a driver timeout of 0 means "do not wait".
 unsigned LibusbTimeout(std::uint32_t ms)
@@ -187,9 +190,9 @@ int CLibusbDriver::Close(UsbHandle handle)
     return usb_status::Success;
 }
 
-bool CLibusbDriver::Fill(OpenDevice& device, unsigned timeoutMs, int& error)
+bool CLibusbDriver::Fill(OpenDevice& device, std::size_t packets, unsigned timeoutMs, int& error)
 {
-    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(device.MaxPacket) * kPacketsPerRead);
+    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(device.MaxPacket) * packets);
     int transferred = 0;
     error = api_->BulkTransfer(device.Handle, device.In, chunk, transferred, timeoutMs);
     const std::size_t got = static_cast<std::size_t>(std::clamp(transferred, 0, static_cast<int>(chunk.size())));
@@ -216,7 +219,9 @@ int CLibusbDriver::Read(UsbHandle handle, std::span<std::uint8_t> buffer, std::u
             wait = static_cast<unsigned>(std::max<long long>(left, 1));
         }
         // A bulk read waits out the time left, so its timeout ends the read.
-        if (!Fill(*device, wait, error) || error == libusb_result::Timeout)
+        const std::size_t missing = buffer.size() - device->Received.size();
+        const std::size_t packets = (missing + device->MaxPacket - 1) / device->MaxPacket;
+        if (!Fill(*device, packets, wait, error) || error == libusb_result::Timeout)
             break;
     }
     const std::size_t n = std::min(buffer.size(), device->Received.size());
@@ -267,7 +272,7 @@ int CLibusbDriver::CheckRxQueue(UsbHandle handle, std::uint32_t& bytesQueued, st
         return usb_status::InvalidHandle;
     if (device->Received.empty()) {
         int error = libusb_result::Success;
-        if (!Fill(*device, 1, error))
+        if (!Fill(*device, kPacketsPerQueueCheck, 1, error))
             return usb_status::ReadError;
     }
     bytesQueued = static_cast<std::uint32_t>(device->Received.size());

@@ -53,7 +53,7 @@ private:
 
     int Matching(std::vector<UsbDeviceInfo>& devices);
     // Moves what the device has sent into the receive buffer; false on an error other than a timeout.
-    bool Fill(OpenDevice& device, unsigned timeoutMs, int& error);
+    bool Fill(OpenDevice& device, std::size_t packets, unsigned timeoutMs, int& error);
     void Shutdown(OpenDevice& device);
     OpenDevice* Find(UsbHandle handle);
 

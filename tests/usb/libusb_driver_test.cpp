@@ -13,8 +13,12 @@ class CFakeLibusb final : public LibusbApi {
 public:
     std::vector<UsbDeviceInfo> Devices;
     std::vector<std::string> Calls;
-    std::deque<std::vector<std::uint8_t>> BulkIn; // one entry per bulk IN transfer; none left: timeout
+    // The device's packets (64 bytes at most). A bulk IN transfer takes packets
+    // until one is short or the transfer is full; when they run out first it
+    // waits out its timeout, which Stalls counts.
+    std::deque<std::vector<std::uint8_t>> BulkIn;
     std::vector<unsigned> BulkInTimeouts;
+    int Stalls = 0;
     std::vector<std::uint8_t> BulkOut;
     int KernelDriver = 1;
 
@@ -58,14 +62,24 @@ public:
             return 0;
         }
         BulkInTimeouts.push_back(timeoutMs);
-        if (BulkIn.empty())
-            return libusb_result::Timeout;
-        const std::vector<std::uint8_t> packet = BulkIn.front();
-        BulkIn.pop_front();
-        std::copy(packet.begin(), packet.end(), data.begin());
-        transferred = static_cast<int>(packet.size());
-        return 0;
+        for (;;) {
+            if (static_cast<std::size_t>(transferred) == data.size())
+                return 0;
+            if (BulkIn.empty()) {
+                ++Stalls;
+                return libusb_result::Timeout;
+            }
+            const std::vector<std::uint8_t> packet = BulkIn.front();
+            if (transferred + packet.size() > data.size())
+                return libusb_result::Io; // the device would overflow the transfer
+            BulkIn.pop_front();
+            std::ranges::copy(packet, data.begin() + transferred);
+            transferred += static_cast<int>(packet.size());
+            if (packet.size() < kPacket)
+                return 0;
+        }
     }
+    static constexpr std::size_t kPacket = 64;
 
 private:
     int Log(const char* what, int n)
@@ -152,6 +166,25 @@ TEST_F(LibusbDriverTest, ReadsComeFromAReceiveBufferToppedUpByBulkReads)
 
     ASSERT_EQ(driver->CheckRxQueue(handle, queued, status), usb_status::Success);
     EXPECT_EQ(status, 0u);
+}
+
+// The settings reply as a logger may send it: the header in a packet of its
+// own, then 256 bytes in four full packets with nothing after them.
+TEST_F(LibusbDriverTest, AReadWhoseBytesHaveArrivedDoesNotWaitOutItsTimeout)
+{
+    UsbHandle handle = kNoDeviceHandle;
+    ASSERT_EQ(driver->Open(0, handle), usb_status::Success);
+    driver->SetTimeouts(3000, 0);
+    fake->BulkIn = {{0x00, 0x00, 0x01}};
+    for (std::uint8_t p = 0; p < 4; ++p)
+        fake->BulkIn.push_back(std::vector<std::uint8_t>(64, p));
+    std::vector<std::uint8_t> header(3);
+    std::vector<std::uint8_t> block(256);
+    std::uint32_t got = 0;
+    ASSERT_EQ(driver->Read(handle, header, got), usb_status::Success);
+    ASSERT_EQ(driver->Read(handle, block, got), usb_status::Success);
+    EXPECT_EQ(block[255], 3);
+    EXPECT_EQ(fake->Stalls, 0);
 }
 
 TEST_F(LibusbDriverTest, InfiniteTimeoutIsLibusbsZero)
