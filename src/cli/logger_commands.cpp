@@ -103,7 +103,9 @@ int Save(const std::filesystem::path& path, std::string_view bytes, bool force, 
 {
     const SaveResult saved = SaveFileAtomically(path, bytes, force);
     if (!saved.Ok) {
-        context.Err << "vantrel: " << saved.Error << (force ? "" : " Add --force to replace it.") << '\n';
+        // The hint only helps when a file took the name meanwhile.
+        context.Err << "vantrel: " << saved.Error << (!force && FileExists(path) ? " Add --force to replace it." : "")
+                    << '\n';
         return kExitFailure;
     }
     return kExitOk;

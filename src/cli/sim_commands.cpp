@@ -104,8 +104,9 @@ int SimNew(CCommandArguments& args, ToolContext& context)
     CatchUp(state, now);
 
     std::string error;
-    if (!CSimulatedLoggerFile(path).Create(state, force, error))
-        return Fail(context, error + (force ? "" : " Add --force to replace it."));
+    const CSimulatedLoggerFile file(path);
+    if (!file.Create(state, force, error))
+        return Fail(context, error + (!force && file.Exists() ? " Add --force to replace it." : ""));
     context.Out << "Created a simulated " << ModelName(typeCode) << " logger (type " << typeCode << ", serial "
                 << FormatZeroPadded(state.Settings.SerialNumber(), 9) << ") at " << path << '\n';
     return kExitOk;

@@ -215,6 +215,22 @@ TEST_F(ToolTest, AFailedDownloadKeepsTheFileThatStoodThere)
     EXPECT_EQ(ReadFile(file).substr(0, 10), "VT-USB-T,T");
 }
 
+// --force cannot help a folder that is not there, so the error does not suggest it.
+TEST_F(ToolTest, AFileThatCannotBeCreatedIsNotCalledExisting)
+{
+    Ok({"sim", "new", sim, "--type", "2", "--logging-since", "1h", "--frozen-at", "2026-01-05 18:00:00"});
+    const std::string missing = (dir / "no-such-folder" / "x").string();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--device", device, "download", "--stop", "-o", missing},
+          std::vector<std::string>{"--device", device, "settings", "--raw", missing},
+          std::vector<std::string>{"sim", "new", missing, "--type", "2"}}) {
+        const Result r = Run(args);
+        EXPECT_EQ(r.Code, 1) << args[2];
+        EXPECT_NE(r.Err.find("no-such-folder"), std::string::npos) << r.Err;
+        EXPECT_EQ(r.Err.find("--force"), std::string::npos) << r.Err;
+    }
+}
+
 TEST_F(ToolTest, ReadingsTheFileCannotHoldWriteNothing)
 {
     // A wrapped overwrite log whose memory is larger than a download can hold.
