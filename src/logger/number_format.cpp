@@ -1,5 +1,6 @@
 #include "logger/number_format.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -48,6 +49,34 @@ std::string FormatZeroPadded(std::uint64_t value, int width)
     return s;
 }
 
+namespace {
+
+// atof's answer for a number outside a double's range: HUGE_VAL when it is too
+// large, 0 when it is too small. Which one follows from the decimal exponent of
+// its first significant digit.
+double OutOfRangeValue(std::string_view number)
+{
+    const std::size_t e = number.find_first_of("eE");
+    const std::string_view mantissa = number.substr(0, e);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_not_of("0.");
+    long long magnitude = first < point ? static_cast<long long>(point - first) - 1
+                                        : -static_cast<long long>(first - point);
+    if (e != std::string_view::npos) {
+        std::string_view digits = number.substr(e + 1);
+        const bool negative = digits.starts_with('-');
+        if (negative || digits.starts_with('+'))
+            digits.remove_prefix(1);
+        long long exponent = 0;
+        if (std::from_chars(digits.data(), digits.data() + digits.size(), exponent).ec != std::errc{})
+            exponent = 1'000'000'000; // more digits than any mantissa can make up for
+        magnitude += negative ? -exponent : exponent;
+    }
+    return magnitude < 0 ? 0.0 : HUGE_VAL;
+}
+
+} // namespace
+
 double ParseLeadingNumber(std::string_view text)
 {
     std::size_t i = 0;
@@ -67,6 +96,6 @@ double ParseLeadingNumber(std::string_view text)
     if (result.ec == std::errc::invalid_argument)
         return 0.0;
     if (result.ec == std::errc::result_out_of_range)
-        value = HUGE_VAL; // atof gives HUGE_VAL on overflow
+        value = OutOfRangeValue(text.substr(i, static_cast<std::size_t>(result.ptr - (text.data() + i))));
     return negative ? -value : value;
 }

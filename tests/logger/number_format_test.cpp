@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -42,6 +43,12 @@ TEST(NumberFormat, LeadingNumberLikeAtof)
                           {"abc", 0},     {"", 0},           {"-", 0},  {"3,5", 3}};
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(ParseLeadingNumber(c.Text), c.Value) << c.Text;
+
+    // Beyond a double's range atof gives HUGE_VAL when the number is too large
+    // and 0 when it is too small.
+    for (const char* text : {"1e-400", "-1e-400", "0.5e-323x", "1e400", "-9e999", "1e99999999999999999999",
+                             "1e-99999999999999999999", "120e-326", "0.001e311"})
+        EXPECT_EQ(ParseLeadingNumber(text), std::atof(text)) << text;
 }
 
 TEST(NumberFormat, IgnoresTheUserLocale)
