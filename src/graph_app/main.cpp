@@ -33,10 +33,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication application(argc, argv);
-    QApplication::setOrganizationName("Quillon Devices");
-    QApplication::setApplicationName("VantrelGraph");
     QApplication::setApplicationVersion("5.01");
-    QApplication::setApplicationDisplayName("Vantrel USB Graph");
     QApplication::setDesktopFileName("vantrel-graph");
 
     QCommandLineParser parser;

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr char kCompany[] = "Quillon Devices";
+constexpr char kApplicationTitle[] = "VantrelGraph";
 constexpr char kFailedToOpen[] = "Failed to open document.";
 constexpr char kManualMissing[] = "The user manual could not be found.";
 
@@ -46,6 +48,11 @@ CVantrelGraphApp::~CVantrelGraphApp() = default;
 
 bool CVantrelGraphApp::InitInstance(const QString& commandLineFile)
 {
+    // The settings live under the company's key. No display name is given: the
+    // Linux desktops append one to every window title that does not end with it,
+    // so the message boxes' caption and the About box's title would carry it.
+    QCoreApplication::setOrganizationName(kCompany);
+    QCoreApplication::setApplicationName(kApplicationTitle);
     recentFiles_.ReadList();
     UpdateRecentFileMenu();
     if (commandLineFile.isEmpty())

@@ -26,8 +26,9 @@ public:
     CVantrelGraphApp(const CVantrelGraphApp&) = delete;
     CVantrelGraphApp& operator=(const CVantrelGraphApp&) = delete;
 
-    // Start-up: recent files from the settings, the named file (or an empty
-    // document), the window shown; then, when no file was named, File Open.
+    // Start-up: the settings' company and program name, recent files from the
+    // settings, the named file (or an empty document), the window shown; then,
+    // when no file was named, File Open.
     // False, and the program ends, when the named file cannot be opened at all.
     bool InitInstance(const QString& commandLineFile);
 

@@ -58,8 +58,9 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder_.filePath("settings"));
-        QApplication::setOrganizationName("Quillon Devices");
-        QApplication::setApplicationName("VantrelGraph");
+        // The program names its settings itself.
+        QApplication::setOrganizationName("Another Company");
+        QApplication::setApplicationName("Another Program");
         app_ = std::make_unique<CVantrelGraphApp>(prompter_, files_, [this](const QUrl& url) {
             opened_.push_back(url);
             return true;
@@ -93,6 +94,18 @@ TEST_F(GraphApp, StartedWithoutAFileAsksForOneAtOnce)
     EXPECT_TRUE(app_->CurrentDataFilePath().isEmpty());
     EXPECT_EQ(Frame().View().Chart().Footer(), " ");
     EXPECT_TRUE(prompter_.shown.empty());
+}
+
+TEST_F(GraphApp, SettingsUnderTheCompanyKeyAndNoSuffixOnAnyTitle)
+{
+    ASSERT_TRUE(app_->InitInstance(Write("Fridge.txt", kTemperatureFile)));
+    const QSettings settings;
+    EXPECT_EQ(settings.organizationName(), "Quillon Devices");
+    EXPECT_EQ(settings.applicationName(), "VantrelGraph");
+    // A display name would be appended to the message boxes' "VantrelGraph" and
+    // to "About Vantrel USB" by the desktop; without one it follows the name.
+    QApplication::setApplicationName("probe");
+    EXPECT_EQ(QApplication::applicationDisplayName(), "probe");
 }
 
 TEST_F(GraphApp, FileChosenAtStartIsOpened)
