@@ -188,7 +188,11 @@ void CMainFrame::SetRecentFiles(const QStringList& menuTexts)
 
 void CMainFrame::SetDocumentTitle(const QString& documentName)
 {
-    setWindowTitle(documentName + " - " + kMainTitle);
+    // "[*]" in a window title is Qt's mark for unsaved changes, dropped from what
+    // is shown; a file's name may hold it, doubled it shows as written.
+    QString name = documentName;
+    name.replace("[*]", "[*][*]");
+    setWindowTitle(name + " - " + kMainTitle);
 }
 
 void CMainFrame::UpdateChartToggles()

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QUrl>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,13 @@ TEST_F(GraphApp, FileNamedOnTheCommandLineOpensWithoutTheDialog)
     EXPECT_EQ(Frame().View().Chart().Header(), "Lab");
     EXPECT_EQ(app_->RecentFiles().Files(), QStringList{path});
     EXPECT_EQ(QSettings().value("Recent File List/File1").toString(), path);
+}
+
+TEST_F(GraphApp, TitleNamesAnyFileAsWritten)
+{
+    ASSERT_TRUE(app_->InitInstance(Write("run[*]2.txt", kTemperatureFile)));
+    ASSERT_NE(Frame().windowHandle(), nullptr);
+    EXPECT_EQ(Frame().windowHandle()->title(), "run[*]2.txt - Vantrel USB Graph");
 }
 
 TEST_F(GraphApp, RejectedFileLeavesAnEmptyChartUnderItsName)
