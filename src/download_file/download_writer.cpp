@@ -13,8 +13,9 @@ using namespace download_file;
 namespace {
 
 // The file has no quoting: a comma or a line break inside a stored text (put
-// there by other software) would shift every column, and an empty title field
-// would be skipped by the reader. Keep the columns whole.
+// there by other software) would shift every column, and a title field that is
+// empty or blank would be skipped by the reader, which strips the header line.
+// Keep the columns whole.
 std::string FieldText(std::string text, std::string_view fallback)
 {
     for (char& c : text) {
@@ -23,7 +24,7 @@ std::string FieldText(std::string text, std::string_view fallback)
         else if (c == '\r' || c == '\n')
             c = ' ';
     }
-    return text.empty() ? std::string(fallback) : text;
+    return text.find_first_not_of(" \t\v\f") == std::string::npos ? std::string(fallback) : text;
 }
 
 std::string MeasurementTitle(const LoggerSettings& s)

@@ -230,8 +230,11 @@ TEST(DownloadWriter, StoredTextsCannotBreakTheColumns)
     ReadingBuffer buffer;
     EXPECT_EQ(Write(logger, buffer).Bytes.substr(0, 12), "Tank;1  ,Tim");
 
-    logger.Settings.SetLoggerName("");
-    EXPECT_EQ(Write(logger, buffer).Bytes.substr(0, 14), "VT-USB-T,Time,");
+    // No name, or one the reader would strip away: the header keeps a title.
+    for (const char* name : {"", "\r\n", " \t "}) {
+        logger.Settings.SetLoggerName(name);
+        EXPECT_EQ(Write(logger, buffer).Bytes.substr(0, 14), "VT-USB-T,Time,") << int(std::string(name).size());
+    }
 
     CLogger current;
     current.Settings.SetTypeCode(5);
