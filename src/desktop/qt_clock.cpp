@@ -23,14 +23,6 @@ QString WithoutTimeZone(const QString& format)
 
 } // namespace
 
-CalendarTime CQtClock::Now() const
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate d = now.date();
-    const QTime t = now.time();
-    return CalendarTime{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()};
-}
-
 CQtDateFormatter::CQtDateFormatter(QLocale locale)
     : locale_(std::move(locale)), timeFormat_(WithoutTimeZone(locale_.timeFormat(QLocale::LongFormat)))
 {

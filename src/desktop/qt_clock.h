@@ -1,14 +1,9 @@
 #pragma once
-// The computer's local time and the user's locale formats for dates and times.
+// The user's locale formats for dates and times.
 
 #include "logger/clock.h"
 
 #include <QLocale>
-
-class CQtClock final : public Clock {
-public:
-    CalendarTime Now() const override;
-};
 
 // Texts come back as code page 1252 bytes, like every text the core builds;
 // characters of the locale's format that the code page cannot hold become '?'.
