@@ -130,11 +130,14 @@ DownloadWriteResult WriteDownloadFile(std::ostream& out, const CLogger& logger, 
     const bool rawThermocouple = IsThermocoupleType(type) && (s.UnitOptions() & 0x02) != 0;
     DownloadWriteResult result;
 
+    // Alarm levels stored as texts come from the logger like its name: an empty
+    // one gives way to the level the logger works with.
+    const auto level = [&logger](double value) { return FormatFixed(value, logger.DisplayDecimals); };
     std::string alarms;
     if (s.HasStatus(status_flag::HighAlarmEnabled))
-        alarms += "," + logger.FormatHighAlarm();
+        alarms += "," + FieldText(logger.FormatHighAlarm(), level(logger.GetHighAlarmValue()));
     if (s.HasStatus(status_flag::LowAlarmEnabled))
-        alarms += "," + logger.FormatLowAlarm();
+        alarms += "," + FieldText(logger.FormatLowAlarm(), level(logger.GetLowAlarmValue()));
     std::string rhAlarms;
     if (s.HasStatus(status_flag::RhHighAlarmEnabled))
         rhAlarms += "," + FormatFixed(s.GetRhHighAlarm(), 1);

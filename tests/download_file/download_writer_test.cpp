@@ -241,6 +241,31 @@ TEST(DownloadWriter, StoredTextsCannotBreakTheColumns)
     current.Settings.SetUnitOptions(0x30);
     current.Settings.SetUnitsText("m,A");
     EXPECT_EQ(Write(current, buffer).Bytes, "WC .000 - .250 Inch,Time,Current(m;A),Serial Number\r\n");
+
+    // Alarm levels kept as texts: a comma is replaced, and an empty text gives way
+    // to the level itself, so every line keeps its alarm columns.
+    current.Settings.SetTypeCode(7);
+    current.Settings.SetCalGain(1.0f / 65472);
+    current.Settings.SetInputRangeFactor(20.0f);
+    current.Settings.SetDefaultInputPoint1Text("4");
+    current.Settings.SetDefaultOutputPoint1Text("0");
+    current.Settings.SetDefaultInputPoint2Text("20");
+    current.Settings.SetDefaultOutputPoint2Text("100");
+    current.Settings.SetUnitOptions(0);
+    current.RecomputeScaling();
+    ASSERT_EQ(current.ScalingError, 0);
+    current.Settings.SetHighAlarmRaw(52378); // 16 mA: 75.0
+    current.Settings.SetHighAlarmText("");
+    current.Settings.SetLowAlarmText("12,5");
+    current.Settings.SetHighAlarmEnabled(true);
+    current.Settings.SetLowAlarmEnabled(true);
+    current.Settings.SetReadingCount(2);
+    current.Settings.SetSampleInterval(1);
+    buffer[0] = 39283; // 12 mA: 50.0
+    buffer[1] = 39283;
+    const std::string lines = Write(current, buffer).Bytes;
+    EXPECT_NE(lines.find("\r\n1,00/00/2000 00:00:00,50.0,75.0,12;5,000000000\r\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("\r\n2,00/00/2000 00:00:01,50.0,75.0,12;5\r\n"), std::string::npos) << lines;
 }
 
 TEST(DownloadWriter, RawThermocoupleReadingsAreNeverSuspended)
