@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +70,28 @@ private:
     std::filesystem::path path_;
 };
 
+// Puts from at to unless to exists; 0 or an errno (EEXIST when to exists).
+// The kernel's no-replace rename is atomic; file systems without it (FAT on a
+// USB stick, some network shares) fall back to link(), which also refuses an
+// existing name, and where links are not supported either, to a check before
+// a plain rename.
+int MoveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+        return errno;
+    if (::access(to.c_str(), F_OK) == 0)
+        return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 } // namespace
 
 SaveResult SaveFileAtomically(const std::filesystem::path& destination, std::string_view bytes, bool replaceExisting)
@@ -88,20 +111,13 @@ SaveResult SaveFileAtomically(const std::filesystem::path& destination, std::str
         result.Error = SystemError("Cannot write", destination, error);
         return result;
     }
-    if (replaceExisting) {
-        if (::rename(temp.Path().c_str(), target.c_str()) != 0) {
-            result.Error = SystemError("Cannot replace", destination, errno);
-            return result;
-        }
-    } else {
-        // link() refuses an existing name, so a file that appeared meanwhile is kept.
-        if (::link(temp.Path().c_str(), target.c_str()) != 0) {
-            const int error = errno;
-            result.Error = error == EEXIST ? "The file " + destination.string() + " already exists."
-                                           : SystemError("Cannot create", destination, error);
-            return result;
-        }
-        ::unlink(temp.Path().c_str());
+    const int error = replaceExisting ? (::rename(temp.Path().c_str(), target.c_str()) == 0 ? 0 : errno)
+                                      : MoveWithoutReplacing(temp.Path(), target);
+    if (error != 0) {
+        result.Error = error == EEXIST ? "The file " + destination.string() + " already exists."
+                                       : SystemError(replaceExisting ? "Cannot replace" : "Cannot create",
+                                                     destination, error);
+        return result;
     }
     temp.Release();
     result.Ok = true;

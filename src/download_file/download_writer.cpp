@@ -6,6 +6,7 @@
 #include "logger/number_format.h"
 #include "logger/reading_buffer.h"
 
+#include <algorithm>
 #include <cstdint>
 
 using namespace download_file;
@@ -150,8 +151,10 @@ DownloadWriteResult WriteDownloadFile(std::ostream& out, const CLogger& logger, 
     const Walk walk = PlanWalk(s);
     const auto bufferSize = static_cast<std::int64_t>(buffer.size());
     std::int64_t index = walk.First;
+    // A wrapped log's readings lie in its memory; an entry past it is not a reading.
+    const std::int64_t entriesEnd = walk.WrapAt > 0 ? std::min(walk.WrapAt, bufferSize) : bufferSize;
     auto takeEntry = [&](float& entry) {
-        if (index < 0 || index >= bufferSize)
+        if (index < 0 || index >= entriesEnd)
             return false;
         entry = buffer[static_cast<std::size_t>(index++)];
         return true;
@@ -163,8 +166,8 @@ DownloadWriteResult WriteDownloadFile(std::ostream& out, const CLogger& logger, 
         float entry = 0;
         if (!takeEntry(entry)) {
             result.Error = "Invalid argument: reading " + std::to_string(k) + " refers to entry " +
-                           std::to_string(index) + ", outside the " + std::to_string(bufferSize) +
-                           "-entry reading buffer.";
+                           std::to_string(index) + ", outside the " + std::to_string(entriesEnd) +
+                           " entries of the downloaded readings.";
             out.flush();
             return result;
         }

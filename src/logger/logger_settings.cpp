@@ -229,6 +229,14 @@ bool LoggerSettings::HasUndownloadedData() const
     return HasStatus(status_flag::UndownloadedData) && ReadingCount() > 0;
 }
 
+std::size_t LoggerSettings::StoredEntries() const
+{
+    const std::size_t perReading = EntriesPerReading(TypeCode());
+    if (HasWrappedOverwrite())
+        return perReading * MemorySlots();
+    return ReadingCount() > 0 ? perReading * static_cast<std::size_t>(ReadingCount()) : 0;
+}
+
 bool LoggerSettings::WarnBattery(Prompter& prompter) const
 {
     if (HasStatus(status_flag::BatteryCritical)) {

@@ -194,6 +194,9 @@ public:
     {
         return (TypeCode() == 12 || TypeCode() == 13) && HasMode(mode_flag::OverwriteWhenFull) && WrapCount() >= 1;
     }
+    // Buffer entries a download must bring: the whole memory of a wrapped log,
+    // else ReadingCount readings (two entries each for the humidity models).
+    std::size_t StoredEntries() const;
     bool WarnBattery(Prompter& prompter) const;
     bool CheckSensorError(bool show, Prompter& prompter) const;
 

@@ -96,5 +96,14 @@ bool WriteSettingsFrom(CLogger& logger, CUsbLink& link, Prompter& prompter, std:
 bool DownloadReadings(CLogger& logger, CUsbLink& link, Prompter& prompter, ReadingBuffer& readings,
                       const ReadingsProgress& progress)
 {
-    return link.ReadReadings(kDevice, logger.Settings, readings, prompter, progress);
+    std::size_t entriesRead = 0;
+    if (!link.ReadReadings(kDevice, logger.Settings, readings, entriesRead, prompter, progress))
+        return false;
+    // Fewer readings than the settings block counts would leave entries of an
+    // earlier download (or zeros) to be written as this logger's readings.
+    if (entriesRead < logger.Settings.StoredEntries()) {
+        prompter.Show(msg::CommunicationError);
+        return false;
+    }
+    return true;
 }

@@ -29,6 +29,7 @@ bool WriteSettingsWithAction(CLogger& logger, CUsbLink& link, Prompter& prompter
 // Writes a prepared record in place of the settings block, as long as the logger's type asks for.
 bool WriteSettingsFrom(CLogger& logger, CUsbLink& link, Prompter& prompter, std::span<const std::uint8_t, 256> record);
 
-// Reads every stored reading into readings.
+// Reads every stored reading into readings; a reply with fewer readings than
+// the settings block counts is a communication error (message 135).
 bool DownloadReadings(CLogger& logger, CUsbLink& link, Prompter& prompter, ReadingBuffer& readings,
                       const ReadingsProgress& progress = {});

@@ -192,8 +192,9 @@ bool CUsbLink::WriteSettings(std::uint32_t deviceIndex, std::span<const std::uin
 }
 
 bool CUsbLink::ReadReadings(std::uint32_t deviceIndex, const LoggerSettings& settings, ReadingBuffer& readings,
-                            Prompter& prompter, const ReadingsProgress& progress)
+                            std::size_t& entriesRead, Prompter& prompter, const ReadingsProgress& progress)
 {
+    entriesRead = 0;
     if (!Open(deviceIndex)) {
         prompter.Show(msg::CommunicationError);
         return false;
@@ -226,6 +227,7 @@ bool CUsbLink::ReadReadings(std::uint32_t deviceIndex, const LoggerSettings& set
             if (progress)
                 progress(k + 1, blocks);
         }
+        entriesRead = next;
     }
     Close();
     if (!ok) {

@@ -51,9 +51,10 @@ public:
     bool ReadSettings(std::uint32_t deviceIndex, LoggerSettings& destination, Prompter& prompter);
     // Sends source (at most 256 bytes) and waits for the acknowledgement; message 135 on failure.
     bool WriteSettings(std::uint32_t deviceIndex, std::span<const std::uint8_t> source, Prompter& prompter);
-    // Stores the readings from entry 0 on; message 135 on failure.
+    // Stores the readings from entry 0 on and counts the entries stored; message
+    // 135 on failure.
     bool ReadReadings(std::uint32_t deviceIndex, const LoggerSettings& settings, ReadingBuffer& readings,
-                      Prompter& prompter, const ReadingsProgress& progress = {});
+                      std::size_t& entriesRead, Prompter& prompter, const ReadingsProgress& progress = {});
 
 private:
     bool Open(std::uint32_t deviceIndex);

@@ -231,9 +231,9 @@ TEST_F(ToolTest, AFileThatCannotBeCreatedIsNotCalledExisting)
     }
 }
 
-TEST_F(ToolTest, ReadingsTheFileCannotHoldWriteNothing)
+TEST_F(ToolTest, ReadingsTheLoggerCannotSendWriteNothing)
 {
-    // A wrapped overwrite log whose memory is larger than a download can hold.
+    // A wrapped overwrite log whose memory is larger than a download can bring.
     LoggerSettings s;
     s.SetTypeCode(13);
     s.SetModeFlags(mode_flag::OverwriteWhenFull);
@@ -250,7 +250,7 @@ TEST_F(ToolTest, ReadingsTheFileCannotHoldWriteNothing)
     const fs::path file = dir / "download.txt";
     const Result r = OnLogger({"download", "-o", file.string()});
     EXPECT_EQ(r.Code, 1);
-    EXPECT_NE(r.Err.find("nothing was written"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("An error occurred whilst communicating with the logger."), std::string::npos) << r.Err;
     EXPECT_FALSE(fs::exists(file));
 }
 

@@ -196,6 +196,7 @@ TEST(DownloadWriter, EntriesOutsideTheBufferStopTheWriter)
         {"wrap point past the buffer", 12, 2, 40000, true},
         {"negative position", 13, -5, 100, true},
         {"start point at the end of the buffer", 12, 32767, 32768, true},
+        {"start point past a small memory", 12, 200, 100, true},
     };
     for (const Case& c : cases) {
         CLogger logger;

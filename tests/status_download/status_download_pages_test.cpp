@@ -396,9 +396,10 @@ TEST_F(StopAndDownload, WithoutTheGraphProgramTheFileIsSavedAnd129Shown)
     EXPECT_EQ(h.App().CurrentPageIndex(), 0);
 }
 
-TEST_F(StopAndDownload, ReadingsOutsideTheBufferAreReportedAndNothingIsSaved)
+TEST_F(StopAndDownload, AMemoryLargerThanADownloadIsReportedAndNothingIsSaved)
 {
-    // An overwrite log whose wrap point lies beyond the readings buffer.
+    // A wrapped overwrite log whose memory no download can bring whole: the
+    // readings never arrive, so nothing may be written from stale entries.
     LoggerSettings s = ThreeReadings();
     s.SetTypeCode(13);
     s.SetOverwriteWhenFull(true);
@@ -409,10 +410,8 @@ TEST_F(StopAndDownload, ReadingsOutsideTheBufferAreReportedAndNothingIsSaved)
     const QString path = h.folder.filePath("readings.txt");
     h.files.answers = {path};
     Page().OkButton()->click();
-    ASSERT_EQ(h.prompter.shown.size(), 1u);
-    EXPECT_EQ(h.prompter.shown[0].Icon, MessageIcon::Error);
+    EXPECT_EQ(h.prompter.Texts(), Texts{std::string(msg::CommunicationError.Text)});
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_EQ(h.App().CurrentPageIndex(), 5);
     EXPECT_TRUE(h.launcher.launches.empty());
 }
 

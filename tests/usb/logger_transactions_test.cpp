@@ -2,6 +2,7 @@
 
 #include "logger/logger.h"
 #include "logger/messages.h"
+#include "logger/reading_buffer.h"
 #include "support/scripted_prompter.h"
 #include "usb/scripted_driver.h"
 
@@ -152,6 +153,52 @@ TEST_F(TransactionsTest, WriteSettingsWithActionPutsTheCodeBack)
     ASSERT_TRUE(WriteSettingsWithAction(logger, link, prompter, 2));
     EXPECT_EQ(driver.Written[1][1], 2);
     EXPECT_EQ(logger.Settings.ActionCode(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TransactionsTest, DownloadNeedsEveryReadingTheSettingsCount)
+{
+    struct Case {
+        int Type;
+        std::int16_t Count;
+        bool Wrapped;
+        std::size_t AnnouncedBytes;
+        bool Ok;
+    };
+    const Case cases[] = {
+        {4, 300, false, 600, true},   // two bytes a reading
+        {4, 300, false, 598, false},  // one reading short
+        {3, 100, false, 200, true},   // temperature and humidity per reading
+        {3, 100, false, 199, false},
+        {12, 2, true, 16, true},      // a wrapped memory of 8 pairs comes whole
+        {12, 2, true, 6, false},      // only what ReadingCount names is not enough
+        {1, 0, false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.AnnouncedBytes);
+        CScriptedDriver device;
+        CUsbLink deviceLink{device};
+        CScriptedPrompter messages;
+        logger.Settings = Logger(c.Type, 1);
+        logger.Settings.SetReadingCount(c.Count);
+        if (c.Wrapped) {
+            logger.Settings.SetOverwriteWhenFull(true);
+            logger.Settings.SetWrapCount(1);
+            logger.Settings.SetMemorySlots(8);
+        }
+        const std::size_t block = c.Type == 1 ? 64 : 512;
+        Bytes data((c.AnnouncedBytes + block - 1) / block * block, 0x21);
+        device.Reply(c.AnnouncedBytes, data);
+        auto readings = std::make_unique<ReadingBuffer>();
+        EXPECT_EQ(DownloadReadings(logger, deviceLink, messages, *readings), c.Ok);
+        if (c.Ok)
+            EXPECT_TRUE(messages.Texts().empty());
+        else
+            EXPECT_EQ(messages.Texts(), std::vector<std::string>{std::string(msg::CommunicationError.Text)});
+    }
 }
 
 } // namespace

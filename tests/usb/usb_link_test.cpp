@@ -20,6 +20,7 @@ protected:
     CScriptedDriver driver;
     CUsbLink link{driver};
     CScriptedPrompter prompter;
+    std::size_t entries = 0;
 
     std::vector<std::string> Messages() const { return prompter.Texts(); }
 };
@@ -141,7 +142,7 @@ TEST_P(ReadReadingsTest, DecodesTheAnnouncedBytesOfWholeBlocks)
     std::fill(readings->data(), readings->data() + readings->size(), -1.0f);
     std::vector<std::pair<std::size_t, std::size_t>> progress;
 
-    ASSERT_TRUE(link.ReadReadings(0, settings, *readings, prompter,
+    ASSERT_TRUE(link.ReadReadings(0, settings, *readings, entries, prompter,
                                   [&](std::size_t done, std::size_t total) { progress.emplace_back(done, total); }));
 
     EXPECT_EQ(driver.Written, std::vector<Bytes>{Bytes({0x03, 0xFF, 0xFF})});
@@ -155,6 +156,7 @@ TEST_P(ReadReadingsTest, DecodesTheAnnouncedBytesOfWholeBlocks)
     if (c.Entries < readings->size()) {
         EXPECT_EQ((*readings)[c.Entries], -1.0f);
     }
+    EXPECT_EQ(entries, c.Entries);
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), std::make_pair(c.BlockReads, c.BlockReads));
     EXPECT_TRUE(Messages().empty());
@@ -175,7 +177,7 @@ TEST_F(UsbLinkTest, ReadReadingsReadsBigEndianPairs)
     LoggerSettings settings;
     settings.SetTypeCode(10);
     auto readings = std::make_unique<ReadingBuffer>();
-    ASSERT_TRUE(link.ReadReadings(0, settings, *readings, prompter));
+    ASSERT_TRUE(link.ReadReadings(0, settings, *readings, entries, prompter));
     EXPECT_EQ((*readings)[0], 0x1234);
     EXPECT_EQ((*readings)[1], 65472);
 }
@@ -187,7 +189,7 @@ TEST_F(UsbLinkTest, ReadReadingsFailureInABlockIsReported)
     LoggerSettings settings;
     settings.SetTypeCode(2);
     auto readings = std::make_unique<ReadingBuffer>();
-    EXPECT_FALSE(link.ReadReadings(0, settings, *readings, prompter));
+    EXPECT_FALSE(link.ReadReadings(0, settings, *readings, entries, prompter));
     EXPECT_EQ(driver.Calls.back(), "close 7");
     EXPECT_EQ(Messages(), std::vector<std::string>{std::string(msg::CommunicationError.Text)});
 }
