@@ -14,16 +14,7 @@ namespace {
 
 constexpr std::uint32_t kFirstSerial = 100000000;
 
-std::string WallText(std::int64_t seconds)
-{
-    const CalendarTime t = FromWallSeconds(seconds);
-    return FormatZeroPadded(static_cast<std::uint64_t>(t.Year), 4) + "-" +
-           FormatZeroPadded(static_cast<std::uint64_t>(t.Month), 2) + "-" +
-           FormatZeroPadded(static_cast<std::uint64_t>(t.Day), 2) + " " +
-           FormatZeroPadded(static_cast<std::uint64_t>(t.Hour), 2) + ":" +
-           FormatZeroPadded(static_cast<std::uint64_t>(t.Minute), 2) + ":" +
-           FormatZeroPadded(static_cast<std::uint64_t>(t.Second), 2);
-}
+std::string WallText(std::int64_t seconds) { return FormatIsoTimeStamp(FromWallSeconds(seconds)); }
 
 bool ReadBytes(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes, std::string_view what,
                ToolContext& context)

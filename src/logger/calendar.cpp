@@ -68,19 +68,28 @@ CalendarTime AddSeconds(CalendarTime t, std::uint64_t seconds)
     return t;
 }
 
+namespace {
+
+std::string Padded(int value, int width) { return FormatZeroPadded(static_cast<std::uint64_t>(value), width); }
+
+std::string TimeOfDay(const CalendarTime& t)
+{
+    return Padded(t.Hour, 2) + ":" + Padded(t.Minute, 2) + ":" + Padded(t.Second, 2);
+}
+
+} // namespace
+
 std::string FormatTimeStamp(const CalendarTime& t)
 {
-    return FormatZeroPadded(static_cast<std::uint64_t>(t.Month), 2) + "/" +
-           FormatZeroPadded(static_cast<std::uint64_t>(t.Day), 2) + "/" +
-           FormatZeroPadded(static_cast<std::uint64_t>(t.Year), 4) + " " +
-           FormatZeroPadded(static_cast<std::uint64_t>(t.Hour), 2) + ":" +
-           FormatZeroPadded(static_cast<std::uint64_t>(t.Minute), 2) + ":" +
-           FormatZeroPadded(static_cast<std::uint64_t>(t.Second), 2);
+    return FormatNumericDate(t.Year, t.Month, t.Day) + " " + TimeOfDay(t);
+}
+
+std::string FormatIsoTimeStamp(const CalendarTime& t)
+{
+    return Padded(t.Year, 4) + "-" + Padded(t.Month, 2) + "-" + Padded(t.Day, 2) + " " + TimeOfDay(t);
 }
 
 std::string FormatNumericDate(int year, int month, int day)
 {
-    return FormatZeroPadded(static_cast<std::uint64_t>(month), 2) + "/" +
-           FormatZeroPadded(static_cast<std::uint64_t>(day), 2) + "/" +
-           FormatZeroPadded(static_cast<std::uint64_t>(year), 4);
+    return Padded(month, 2) + "/" + Padded(day, 2) + "/" + Padded(year, 4);
 }

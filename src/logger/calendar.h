@@ -26,5 +26,7 @@ CalendarTime AddSeconds(CalendarTime t, std::uint64_t seconds);
 
 // "%m/%d/%Y %H:%M:%S", the 19-character stamp of the download file.
 std::string FormatTimeStamp(const CalendarTime& t);
+// "%Y-%m-%d %H:%M:%S", for people and scripts reading the tool's output.
+std::string FormatIsoTimeStamp(const CalendarTime& t);
 // "%02d/%02d/%04d" of month, day and year.
 std::string FormatNumericDate(int year, int month, int day);
