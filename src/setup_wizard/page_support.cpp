@@ -1,0 +1,21 @@
+#include "setup_wizard/page_support.h"
+
+#include "logger/logger.h"
+#include "logger/logger_types.h"
+#include "setup_wizard/wizard_session.h"
+
+#include <algorithm>
+
+std::uint16_t AlarmRaw(CLogger& logger, double value)
+{
+    const int top = IsTwoByteType(logger.Settings.TypeCode()) ? 0xFFFF : 0xFF;
+    return static_cast<std::uint16_t>(std::clamp(logger.ValueToRaw(value), 0, top));
+}
+
+void ArmStartClock(CWizardSession& session, int nextPage)
+{
+    if (nextPage == wizard_page::Start)
+        session.StartClockFlag = true;
+    else if (nextPage == wizard_page::PushToStart && !session.Settings().HasMode(mode_flag::PushButtonStart))
+        session.StartModeClockFlag = true;
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The display and storage pages, the two start pages that commit the settings
+// block to the logger, and the summary page.
+
+#include "setup_wizard/wizard_session.h"
+
+#include <string>
+
+// Type 12: display mode and behaviour when full.
+class CSetupLCDLogic {
+public:
+    explicit CSetupLCDLogic(CWizardSession& session) : session_(session) {}
+
+    int Display = 0; // 0 "LCD Off", 1 on for 30 seconds after a button press, 2 always on
+    int Storage = 0; // 0 stop when full, 1 overwrite the oldest readings
+
+    void Refresh();
+    StepResult Next();
+    StepResult Back(); // nothing saved
+
+private:
+    CWizardSession& session_;
+};
+
+// Type 13: behaviour when full.
+class CSetupStorageModeLogic {
+public:
+    explicit CSetupStorageModeLogic(CWizardSession& session) : session_(session) {}
+
+    int Storage = 0;
+
+    void Refresh();
+    StepResult Next();
+    StepResult Back(); // nothing saved
+
+private:
+    CWizardSession& session_;
+};
+
+// The two pickers of a start page: the time picker's hour, minute and second
+// and the date picker's year, month and day; the date picker offers nothing
+// before EarliestDate.
+struct StartPickers {
+    CalendarTime Time;
+    CalendarTime Date;
+    CalendarTime EarliestDate;
+    // The date of Date with the time of Time.
+    CalendarTime Start() const;
+};
+
+// What a start time means as a delay from now on the local wall clock.
+struct StartDelay {
+    std::int64_t Seconds = 0;  // from now until the start
+    CalendarTime WallStart;    // the wall-clock time at which logging begins
+};
+
+// The delay from now until start, both wall-clock times of zone, in seconds
+// that really pass: a daylight-saving change in between is counted. A start
+// time the clock skips (spring) begins when the clock would have shown it
+// without the change and WallStart shows the time the clock then reads; a
+// start time the clock shows twice (autumn) is the first of the two that is not
+// already past.
+StartDelay ComputeStartDelay(const CalendarTime& start, const CalendarTime& now, const LocalTimeZone& zone);
+
+// All types whose route ends with it: immediate or delayed start.
+class CSetupStartLogic {
+public:
+    explicit CSetupStartLogic(CWizardSession& session) : session_(session) {}
+
+    StartPickers Pickers;
+    bool ClockRunning = false; // the 500 ms clock that keeps the pickers on now
+
+    void Refresh();
+    void OnClockTick();
+    // The user changed either picker: the clock stops so the choice stays.
+    void OnPickerChanged();
+    StepResult Back();
+    StepResult Cancel();
+    // Commits through StartLogger.
+    StepResult Finish();
+
+private:
+    void StopClock();
+
+    CWizardSession& session_;
+};
+
+// Type 12: immediate, push-button or delayed start.
+class CSetupPushToStartLogic {
+public:
+    explicit CSetupPushToStartLogic(CWizardSession& session) : session_(session) {}
+
+    static constexpr int kImmediate = 0;
+    static constexpr int kPushButton = 1;
+    static constexpr int kDelayed = 2;
+
+    StartPickers Pickers;
+    int StartChoice = kImmediate;
+    bool PickersEnabled = true;
+    bool ClockRunning = false;
+
+    void Refresh();
+    void OnClockTick();
+    void OnPickerChanged();
+    void OnStartChoice(int choice);
+    StepResult Back();
+    StepResult Cancel();
+    StepResult Finish();
+
+private:
+    void SetPickersToNow();
+    void StopClock();
+
+    CWizardSession& session_;
+};
+
+// The closing page.
+class CSetupSummaryLogic {
+public:
+    std::string Label = "KALMOR";
+
+    void Refresh() { Label = "KALMOR"; }
+    StepResult Ok() const { return StepResult::Show(wizard_page::MainMenu); }
+};
