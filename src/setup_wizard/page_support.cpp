@@ -3,6 +3,7 @@
 #include "logger/logger.h"
 #include "logger/logger_types.h"
 #include "setup_wizard/wizard_session.h"
+#include "usb/logger_transactions.h"
 
 #include <algorithm>
 
@@ -18,4 +19,10 @@ void ArmStartClock(CWizardSession& session, int nextPage)
         session.StartClockFlag = true;
     else if (nextPage == wizard_page::PushToStart && !session.Settings().HasMode(mode_flag::PushButtonStart))
         session.StartModeClockFlag = true;
+}
+
+bool CommitSettings(CWizardSession& session, const CalendarTime& start, std::uint32_t delaySeconds, bool pushButton)
+{
+    return StartLogger(session.Logger(), session.Link(), session.Messages(), start.Year, start.Month, start.Day,
+                       start.Hour, start.Minute, start.Second, delaySeconds, pushButton);
 }

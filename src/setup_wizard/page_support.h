@@ -14,3 +14,9 @@ std::uint16_t AlarmRaw(CLogger& logger, double value);
 // Sets the clock flag of the start page a page is about to show, so that its
 // pickers follow the clock until the user changes them.
 void ArmStartClock(CWizardSession& session, int nextPage);
+
+struct CalendarTime;
+
+// Fills the start fields and writes the settings block to the logger, which
+// must still be the one that was read; a failure has been reported.
+bool CommitSettings(CWizardSession& session, const CalendarTime& start, std::uint32_t delaySeconds, bool pushButton);

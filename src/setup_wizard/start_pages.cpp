@@ -1,26 +1,276 @@
 #include "setup_wizard/start_pages.h"
 
-void CSetupLCDLogic::Refresh() {}
-StepResult CSetupLCDLogic::Next() { return StepResult::Stay(); }
-StepResult CSetupLCDLogic::Back() { return StepResult::Stay(); }
-void CSetupStorageModeLogic::Refresh() {}
-StepResult CSetupStorageModeLogic::Next() { return StepResult::Stay(); }
-StepResult CSetupStorageModeLogic::Back() { return StepResult::Stay(); }
+#include "logger/logger.h"
+#include "logger/messages.h"
+#include "logger/prompter.h"
+#include "setup_wizard/page_support.h"
+#include "setup_wizard/wizard_routes.h"
+#include "usb/sim_state.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr std::int64_t kDaySeconds = 86400;
+
+CalendarTime DateOf(const CalendarTime& t) { return {t.Year, t.Month, t.Day, 0, 0, 0}; }
+
+// Sets both pickers to now and keeps the date picker from offering earlier days.
+void SetPickersToNow(StartPickers& pickers, const CalendarTime& now)
+{
+    pickers.EarliestDate = DateOf(now);
+    pickers.Date = DateOf(now);
+    pickers.Time = now;
+}
+
+// The offsets in effect a day before and a day after a wall-clock time: one of
+// them is the offset before any change near it, the other the one after.
+std::pair<int, int> OffsetsAround(std::int64_t wall, const LocalTimeZone& zone)
+{
+    return {zone.OffsetAt(wall - kDaySeconds), zone.OffsetAt(wall + kDaySeconds)};
+}
+
+// The instants at which the wall clock shows wall, earliest first: none in a
+// gap, two in a repeated hour.
+std::vector<std::int64_t> InstantsOf(std::int64_t wall, const LocalTimeZone& zone)
+{
+    const auto [before, after] = OffsetsAround(wall, zone);
+    std::vector<std::int64_t> instants;
+    for (const int offset : {before, after}) {
+        const std::int64_t instant = wall - offset;
+        if (zone.OffsetAt(instant) == offset)
+            instants.push_back(instant);
+    }
+    std::ranges::sort(instants);
+    instants.erase(std::unique(instants.begin(), instants.end()), instants.end());
+    return instants;
+}
+
+// A wall time the clock skips is taken with the offset before the change, so
+// it lies as far after the change as it lies after the last time shown before it.
+std::int64_t SkippedInstant(std::int64_t wall, const LocalTimeZone& zone) { return wall - OffsetsAround(wall, zone).first; }
+
+enum class StartCheck { Accepted, InThePast };
+
+struct CheckedStart {
+    StartCheck Check = StartCheck::Accepted;
+    std::uint32_t Delay = 0;
+    CalendarTime WallStart;
+};
+
+// A delay of -1 second means the pickers showed the clock a moment ago.
+CheckedStart CheckStart(const CalendarTime& start, const CalendarTime& now, const LocalTimeZone& zone)
+{
+    const StartDelay d = ComputeStartDelay(start, now, zone);
+    CheckedStart result;
+    result.WallStart = d.WallStart;
+    if (d.Seconds < -1)
+        result.Check = StartCheck::InThePast;
+    else
+        result.Delay = static_cast<std::uint32_t>(
+            std::clamp<std::int64_t>(d.Seconds, 0, std::numeric_limits<std::uint32_t>::max()));
+    return result;
+}
+
+StepResult CommitStart(CWizardSession& session, int page, const CalendarTime& start, bool pushButton)
+{
+    const CheckedStart checked = CheckStart(start, session.Now(), session.Zone());
+    if (checked.Check == StartCheck::InThePast) {
+        session.Messages().Show(msg::StartTimeInPast);
+        return StepResult::Stay();
+    }
+    if (!CommitSettings(session, checked.WallStart, checked.Delay, pushButton))
+        return StepResult::Stay();
+    return StepResult::Show(NextSetupPage(session.TypeCode(), page));
+}
+
+} // namespace
+
 CalendarTime StartPickers::Start() const { return {Date.Year, Date.Month, Date.Day, Time.Hour, Time.Minute, Time.Second}; }
-StartDelay ComputeStartDelay(const CalendarTime& start, const CalendarTime&, const LocalTimeZone&) { return {0, start}; }
-void CSetupStartLogic::Refresh() {}
-void CSetupStartLogic::OnClockTick() {}
-void CSetupStartLogic::OnPickerChanged() {}
-StepResult CSetupStartLogic::Back() { return StepResult::Stay(); }
-StepResult CSetupStartLogic::Cancel() { return StepResult::Show(wizard_page::MainMenu); }
-StepResult CSetupStartLogic::Finish() { return StepResult::Stay(); }
-void CSetupStartLogic::StopClock() {}
-void CSetupPushToStartLogic::Refresh() {}
-void CSetupPushToStartLogic::OnClockTick() {}
-void CSetupPushToStartLogic::OnPickerChanged() {}
-void CSetupPushToStartLogic::OnStartChoice(int choice) { StartChoice = choice; }
-StepResult CSetupPushToStartLogic::Back() { return StepResult::Stay(); }
-StepResult CSetupPushToStartLogic::Cancel() { return StepResult::Show(wizard_page::MainMenu); }
-StepResult CSetupPushToStartLogic::Finish() { return StepResult::Stay(); }
-void CSetupPushToStartLogic::SetPickersToNow() {}
-void CSetupPushToStartLogic::StopClock() {}
+
+StartDelay ComputeStartDelay(const CalendarTime& start, const CalendarTime& now, const LocalTimeZone& zone)
+{
+    const std::int64_t nowWall = ToWallSeconds(now);
+    const std::vector<std::int64_t> nowInstants = InstantsOf(nowWall, zone);
+    std::int64_t nowInstant = nowInstants.empty() ? SkippedInstant(nowWall, zone) : nowInstants.front();
+    for (const std::int64_t instant : nowInstants)
+        if (zone.OffsetAt(instant) == zone.OffsetNow())
+            nowInstant = instant;
+
+    const std::int64_t startWall = ToWallSeconds(start);
+    const std::vector<std::int64_t> startInstants = InstantsOf(startWall, zone);
+    StartDelay result;
+    if (startInstants.empty()) {
+        const std::int64_t instant = SkippedInstant(startWall, zone);
+        result.Seconds = instant - nowInstant;
+        result.WallStart = FromWallSeconds(instant + zone.OffsetAt(instant));
+        return result;
+    }
+    std::int64_t instant = startInstants.back();
+    for (const std::int64_t candidate : startInstants) {
+        if (candidate - nowInstant >= -1) {
+            instant = candidate;
+            break;
+        }
+    }
+    result.Seconds = instant - nowInstant;
+    result.WallStart = start;
+    return result;
+}
+
+void CSetupLCDLogic::Refresh()
+{
+    const LoggerSettings& s = session_.Settings();
+    if (!s.HasMode(mode_flag::DisplayOn))
+        Display = 0;
+    else
+        Display = s.HasMode(mode_flag::DisplayTimed) ? 1 : 2;
+    Storage = s.HasMode(mode_flag::OverwriteWhenFull) ? 1 : 0;
+}
+
+StepResult CSetupLCDLogic::Next()
+{
+    LoggerSettings& s = session_.Settings();
+    std::uint8_t mode = s.ModeFlags() & static_cast<std::uint8_t>(~(mode_flag::DisplayOn | mode_flag::DisplayTimed));
+    if (Display == 1)
+        mode |= mode_flag::DisplayOn | mode_flag::DisplayTimed;
+    else if (Display == 2)
+        mode |= mode_flag::DisplayOn;
+    s.SetModeFlags(mode);
+    s.SetOverwriteWhenFull(Storage == 1);
+    return StepResult::Show(NextSetupPage(session_.TypeCode(), wizard_page::Lcd));
+}
+
+StepResult CSetupLCDLogic::Back() { return StepResult::Show(PreviousSetupPage(session_.TypeCode(), wizard_page::Lcd)); }
+
+void CSetupStorageModeLogic::Refresh() { Storage = session_.Settings().HasMode(mode_flag::OverwriteWhenFull) ? 1 : 0; }
+
+StepResult CSetupStorageModeLogic::Next()
+{
+    session_.Settings().SetOverwriteWhenFull(Storage == 1);
+    return StepResult::Show(NextSetupPage(session_.TypeCode(), wizard_page::StorageMode));
+}
+
+StepResult CSetupStorageModeLogic::Back()
+{
+    return StepResult::Show(PreviousSetupPage(session_.TypeCode(), wizard_page::StorageMode));
+}
+
+void CSetupStartLogic::Refresh()
+{
+    const CalendarTime now = session_.Now();
+    Pickers.EarliestDate = DateOf(now);
+    // The date picker keeps a later day the user chose; an earlier one gives
+    // way to today.
+    if (DateOf(Pickers.Date) < Pickers.EarliestDate)
+        Pickers.Date = Pickers.EarliestDate;
+    Pickers.Time = now;
+    ClockRunning = session_.StartClockFlag;
+}
+
+void CSetupStartLogic::OnClockTick()
+{
+    if (ClockRunning)
+        SetPickersToNow(Pickers, session_.Now());
+}
+
+void CSetupStartLogic::StopClock()
+{
+    ClockRunning = false;
+    session_.StartClockFlag = false;
+}
+
+void CSetupStartLogic::OnPickerChanged() { StopClock(); }
+
+StepResult CSetupStartLogic::Back()
+{
+    StopClock();
+    return StepResult::Show(PreviousSetupPage(session_.TypeCode(), wizard_page::Start));
+}
+
+StepResult CSetupStartLogic::Cancel()
+{
+    StopClock();
+    return StepResult::Show(wizard_page::MainMenu);
+}
+
+StepResult CSetupStartLogic::Finish()
+{
+    StopClock();
+    return CommitStart(session_, wizard_page::Start, Pickers.Start(), false);
+}
+
+void CSetupPushToStartLogic::SetPickersToNow() { ::SetPickersToNow(Pickers, session_.Now()); }
+
+void CSetupPushToStartLogic::StopClock()
+{
+    ClockRunning = false;
+    session_.StartModeClockFlag = false;
+}
+
+void CSetupPushToStartLogic::Refresh()
+{
+    if (session_.Settings().HasMode(mode_flag::PushButtonStart)) {
+        StartChoice = kPushButton;
+        PickersEnabled = false;
+        StopClock();
+    } else {
+        StartChoice = kImmediate;
+        PickersEnabled = true;
+        SetPickersToNow();
+    }
+    ClockRunning = session_.StartModeClockFlag;
+}
+
+void CSetupPushToStartLogic::OnClockTick()
+{
+    if (ClockRunning)
+        SetPickersToNow();
+}
+
+void CSetupPushToStartLogic::OnPickerChanged()
+{
+    StopClock();
+    StartChoice = kDelayed;
+}
+
+void CSetupPushToStartLogic::OnStartChoice(int choice)
+{
+    StartChoice = choice;
+    if (choice == kPushButton) {
+        // The pickers keep what they show.
+        PickersEnabled = false;
+        StopClock();
+    } else if (choice == kDelayed) {
+        PickersEnabled = true;
+        StopClock();
+        SetPickersToNow();
+    } else if (!session_.StartModeClockFlag) {
+        PickersEnabled = true;
+        SetPickersToNow();
+        session_.StartModeClockFlag = true;
+        ClockRunning = true;
+    }
+}
+
+StepResult CSetupPushToStartLogic::Back()
+{
+    StopClock();
+    return StepResult::Show(PreviousSetupPage(session_.TypeCode(), wizard_page::PushToStart));
+}
+
+StepResult CSetupPushToStartLogic::Cancel()
+{
+    StopClock();
+    return StepResult::Show(wizard_page::MainMenu);
+}
+
+StepResult CSetupPushToStartLogic::Finish()
+{
+    StopClock();
+    const CalendarTime start = StartChoice == kDelayed ? Pickers.Start() : session_.Now();
+    return CommitStart(session_, wizard_page::PushToStart, start, StartChoice == kPushButton);
+}
