@@ -1,0 +1,197 @@
+#!/bin/busybox sh
+# The checks inside the test machine. /loggers holds the simulated loggers'
+# state files, /ref what vantrel gave for each through "--device sim:" before
+# the machine started (the commands listed in /commands). Each logger is
+# served over USB by usb_gadget and must give the same outputs, exit status
+# and files through "--device usb". Prints "CHECK ok NAME" or
+# "CHECK FAIL NAME: why" lines and ends with "USBVM-RESULT PASS" or
+# "USBVM-RESULT FAIL"; MODE is gadgetfs or functionfs, CUE an optional cue for
+# the gadget of the compared loggers.
+DEFAULT_ID=10c4:ea61
+OTHER_ID=10c4:ea62
+LINK_MESSAGE='An error occurred whilst communicating with the logger.'
+FAILURES=0
+GADGET_PID=
+GADGET_LOG=
+GADGET_COUNT=0
+
+ok() { echo "CHECK ok $1"; }
+fail() { echo "CHECK FAIL $1: $2"; FAILURES=$((FAILURES + 1)); }
+check() { # NAME CONDITION-COMMAND...
+    local what=$1; shift
+    if "$@"; then ok "$what"; else fail "$what" "$*"; fi
+}
+uptime_now() { cut -d' ' -f1 /proc/uptime; }
+
+# The device with this id in sysfs, or nothing.
+usb_device() {
+    for d in /sys/bus/usb/devices/*; do
+        [ "$(cat "$d/idVendor" 2>/dev/null):$(cat "$d/idProduct" 2>/dev/null)" = "$1" ] && { echo "$d"; return 0; }
+    done
+    return 1
+}
+
+interface_driver() {
+    local d=$(usb_device "$1")
+    [ -n "$d" ] && basename "$(readlink "$d/$(basename "$d"):1.0/driver" 2>/dev/null)" 2>/dev/null
+}
+
+# Without udevd nobody announces a new device: libusb only finds what sysfs
+# holds when the program starts, so wait for the device (and for the serial
+# driver that claims the logger's id) before the first call.
+wait_attached() { # ID WANT-DRIVER
+    local i=0
+    while [ $i -lt 200 ]; do
+        if usb_device "$1" > /dev/null; then
+            [ "$2" = no ] || [ -n "$(interface_driver "$1")" ] && return 0
+        fi
+        i=$((i + 1)); sleep 0.05
+    done
+    return 1
+}
+
+wait_detached() {
+    local i=0
+    while [ $i -lt 200 ] && usb_device "$1" > /dev/null; do i=$((i + 1)); sleep 0.05; done
+    ! usb_device "$1" > /dev/null
+}
+
+FFS=/sys/kernel/config/usb_gadget/logger
+if [ "$MODE" = gadgetfs ]; then
+    mkdir -p /dev/gadget && mount -t gadgetfs gadgetfs /dev/gadget || { echo "USBVM-ERROR gadgetfs"; exit 11; }
+else
+    mount -t configfs none /sys/kernel/config || { echo "USBVM-ERROR configfs"; exit 11; }
+    mkdir -p $FFS/strings/0x409 $FFS/configs/c.1 $FFS/functions/ffs.logger
+    echo 0x0200 > $FFS/bcdUSB; echo 0x0100 > $FFS/bcdDevice; echo 64 > $FFS/bMaxPacketSize0
+    echo 100 > $FFS/configs/c.1/MaxPower
+    ln -s $FFS/functions/ffs.logger $FFS/configs/c.1/
+    mkdir -p /dev/ffs-logger && mount -t functionfs logger /dev/ffs-logger || { echo "USBVM-ERROR functionfs"; exit 11; }
+fi
+
+# gadget_up STATE ID [CUE]: plugs a simulated logger in.
+gadget_up() {
+    GADGET_COUNT=$((GADGET_COUNT + 1))
+    GADGET_LOG=/tmp/gadget.$GADGET_COUNT.log
+    local cue=${3:+--cue $3}
+    if [ "$MODE" = gadgetfs ]; then
+        /bin/usb_gadget gadgetfs /dev/gadget "$1" --id "$2" $cue > "$GADGET_LOG" 2>&1 &
+        GADGET_PID=$!
+    else
+        # configfs holds the device's ids and strings; the gadget serves the function.
+        /bin/usb_gadget strings "$1" > /tmp/strings || return 1
+        echo "0x${2%:*}" > $FFS/idVendor; echo "0x${2#*:}" > $FFS/idProduct
+        sed -n 1p /tmp/strings > $FFS/strings/0x409/product
+        sed -n 2p /tmp/strings > $FFS/strings/0x409/serialnumber
+        /bin/usb_gadget functionfs /dev/ffs-logger "$1" $cue > "$GADGET_LOG" 2>&1 &
+        GADGET_PID=$!
+        local i=0
+        while ! grep -q 'GADGET ready' "$GADGET_LOG" && [ $i -lt 100 ]; do i=$((i + 1)); sleep 0.05; done
+        ls /sys/class/udc | head -n 1 > $FFS/UDC || return 1
+    fi
+    local want=yes
+    [ "$2" = $DEFAULT_ID ] || want=no
+    wait_attached "$2" $want
+}
+
+# gadget_down ID: unplugs it (if a cue has not done so already).
+gadget_down() {
+    kill "$GADGET_PID" 2>/dev/null
+    wait "$GADGET_PID" 2>/dev/null
+    [ "$MODE" = functionfs ] && echo "" > $FFS/UDC 2>/dev/null
+    wait_detached "$1"
+}
+
+# run DIR LABEL ARGS...: vantrel in DIR, its output kept as LABEL.out/.err/.rc.
+run() {
+    local dir=$1 label=$2
+    shift 2
+    (cd "$dir" && /bin/vantrel "$@" < /dev/null > "$label.out" 2> "$label.err"; echo $? > "$label.rc")
+}
+
+same() { cmp -s "$1" "$2"; }
+
+echo "USBVM-CHECKS-START $(uptime_now) mode $MODE"
+
+# ---- each logger through USB gives what it gave through its state file ------
+grep -v '^#' /commands > /tmp/commands
+first=yes
+for ref in /ref/*; do
+    name=$(basename "$ref")
+    out=/tmp/out/$name
+    mkdir -p "$out"
+    cue=
+    [ $first = yes ] && cue=$CUE
+    first=no
+    if ! gadget_up /loggers/$name.sim $DEFAULT_ID "$cue"; then
+        fail "$name-attached" "no device with $DEFAULT_ID"
+        gadget_down $DEFAULT_ID
+        continue
+    fi
+    driver=$(interface_driver $DEFAULT_ID)
+    t0=$(uptime_now)
+    while read -r label args; do
+        run "$out" "$label" --device usb $args
+    done < /tmp/commands
+    echo "TIME $name commands $t0 .. $(uptime_now)"
+    after=$(interface_driver $DEFAULT_ID)
+    check "$name-serial-driver-back ($driver before, $after after)" [ "$driver/$after" = cp210x/cp210x ]
+    gadget_down $DEFAULT_ID
+    while read -r label args; do
+        why=
+        for ext in rc out err; do
+            same "$out/$label.$ext" "$ref/$label.$ext" || { why="$ext differs"; break; }
+        done
+        if [ -z "$why" ]; then
+            ok "$name-$label (exit $(cat "$out/$label.rc"))"
+        else
+            fail "$name-$label" "$why"
+            diff "$ref/$label.$ext" "$out/$label.$ext" | head -n 8
+        fi
+    done < /tmp/commands
+    for file in settings.bin readings.csv; do
+        if same "$out/$file" "$ref/$file" && [ -s "$ref/$file" ]; then
+            ok "$name-$file ($(wc -c < "$out/$file") bytes, byte for byte)"
+        else
+            fail "$name-$file" "differs from the reference"
+            cmp "$ref/$file" "$out/$file"
+        fi
+    done
+done
+
+# ---- a logger pulled out in the middle of a download -------------------------
+out=/tmp/out/unplug; mkdir -p $out
+if gadget_up /loggers/unplug.sim $DEFAULT_ID unplug:3:5000; then
+    run $out cut --device usb download -o cut.csv --stop
+    wait_detached $DEFAULT_ID
+    run $out gone --device usb devices
+    check unplug-by-cue grep -q 'GADGET unplugged' "$GADGET_LOG"
+    check unplug-fails [ "$(cat $out/cut.rc)" = 1 ]
+    check unplug-link-message grep -qF "$LINK_MESSAGE" $out/cut.err
+    check unplug-no-file [ "$(ls $out | tr '\n' ' ')" = "cut.err cut.out cut.rc gone.err gone.out gone.rc " ]
+    check unplug-gone grep -qx 'No logger attached.' $out/gone.err
+else
+    fail unplug-attached "no device with $DEFAULT_ID"
+fi
+gadget_down $DEFAULT_ID
+
+# ---- a logger with another id is left alone unless asked for ----------------
+out=/tmp/out/other-id; mkdir -p $out
+if gadget_up /loggers/other-id.sim $OTHER_ID; then
+    run $out default --device usb devices
+    run $out asked --device usb --usb-id $OTHER_ID devices
+    run $out status --device usb --usb-id $OTHER_ID status
+    check other-id-not-by-default grep -qx 'No logger attached.' $out/default.err
+    check other-id-found-with-usb-id same $out/asked.out /ref-other-id/devices.out
+    check other-id-status same $out/status.out /ref-other-id/status.out
+else
+    fail other-id-attached "no device with $OTHER_ID"
+fi
+gadget_down $OTHER_ID
+
+echo "USBVM-CHECKS-END $(uptime_now)"
+if [ $FAILURES = 0 ]; then
+    echo "USBVM-RESULT PASS"
+    exit 0
+fi
+echo "USBVM-RESULT FAIL ($FAILURES failed)"
+exit 1
