@@ -4,7 +4,9 @@
 #include "desktop/qt_prompter.h"
 #include "graph_app/graph_export.h"
 #include "graph_app/main_frame.h"
+#include "graph_app/spreadsheet_export_command.h"
 #include "graph_app/vantrel_graph_app.h"
+#include "graph_app/workbook_opener.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -56,6 +58,8 @@ int main(int argc, char* argv[])
     CQtPrompter prompter("VantrelGraph");
     CQtFileDialogs fileDialogs;
     CVantrelGraphApp app(prompter, fileDialogs, [](const QUrl& url) { return QDesktopServices::openUrl(url); });
+    CDesktopWorkbookOpener workbookOpener;
+    CSpreadsheetExportCommand exportToExcel(app, prompter, fileDialogs, workbookOpener);
     prompter.SetParent(&app.MainFrame());
     fileDialogs.SetParent(&app.MainFrame());
     if (!app.InitInstance(files.value(0)))

@@ -1,0 +1,133 @@
+#include "graph_app/spreadsheet_export_command.h"
+
+#include "desktop/busy_cursor.h"
+#include "desktop/file_dialogs.h"
+#include "download_file/atomic_file.h"
+#include "graph_app/main_frame.h"
+#include "graph_app/vantrel_graph_app.h"
+#include "graph_app/workbook_opener.h"
+#include "logger/messages.h"
+#include "logger/prompter.h"
+#include "spreadsheet_export/spreadsheet_export.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QStandardPaths>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+// Names tried before giving up: "Name.xlsx", "Name (2).xlsx", ...
+constexpr int kMaxNumberedNames = 1000;
+constexpr int kProgressDelayMs = 500;
+
+std::filesystem::path LocalPath(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
+
+void Tell(Prompter& prompter, const std::string& text)
+{
+    prompter.Ask(text, MessageIcon::Warning, MessageButtons::Ok);
+}
+
+} // namespace
+
+CSpreadsheetExportCommand::CSpreadsheetExportCommand(CVantrelGraphApp& app, Prompter& prompter, FileDialogs& files,
+                                                     WorkbookOpener& opener, QString cacheFolder)
+    : app_(app), prompter_(prompter), files_(files), opener_(opener),
+      cacheFolder_(cacheFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
+                                         : std::move(cacheFolder))
+{
+    QAction* action = app.MainFrame().ExportAction();
+    action->setEnabled(true);
+    connect(action, &QAction::triggered, this, [this] { OnExportToExcel(); });
+}
+
+void CSpreadsheetExportCommand::OnExportToExcel()
+{
+    const QString dataFile = app_.CurrentDataFilePath();
+    if (dataFile.isEmpty()) {
+        prompter_.Show(msg::ExportNeedsOpenFile);
+        return;
+    }
+    CSpreadsheetExport job(LocalPath(dataFile));
+    {
+        const CBusyCursor busy;
+        if (!job.Read(prompter_))
+            return;
+    }
+    if (job.NeedsSeveralCharts())
+        prompter_.Ask(FillMessage(msg::SpreadsheetTooManyReadings, std::to_string(job.ChartCount())),
+                      msg::SpreadsheetTooManyReadings.Icon, msg::SpreadsheetTooManyReadings.Buttons);
+    const QString workbook = WriteWorkbook(job, dataFile);
+    if (workbook.isEmpty())
+        return;
+    if (!opener_.Open(workbook)) {
+        prompter_.Show(msg::SpreadsheetNotInstalled);
+        OfferToSave(workbook);
+    }
+}
+
+QString CSpreadsheetExportCommand::WriteWorkbook(const CSpreadsheetExport& job, const QString& dataFile)
+{
+    const QDir folder(cacheFolder_);
+    if (!folder.mkpath(".")) {
+        Tell(prompter_, "The folder " + cacheFolder_.toStdString() + " cannot be created.");
+        return {};
+    }
+    QProgressDialog progress("Exporting the readings to a workbook...", QString(), 0, 1, &app_.MainFrame());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(kProgressDelayMs);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    const auto showProgress = [&progress](long done, long total) {
+        progress.setMaximum(static_cast<int>(total));
+        progress.setValue(static_cast<int>(done));
+    };
+
+    const QString base = QFileInfo(dataFile).completeBaseName();
+    for (int number = 1; number <= kMaxNumberedNames; ++number) {
+        const QString name = number == 1 ? base + ".xlsx" : QString("%1 (%2).xlsx").arg(base).arg(number);
+        const QString path = folder.filePath(name);
+        if (QFileInfo::exists(path))
+            continue;
+        const CBusyCursor busy;
+        const SpreadsheetExportResult result = job.Write(LocalPath(path), false, showProgress);
+        if (result.Ok)
+            return path;
+        // Another export may have taken the name meanwhile.
+        if (QFileInfo::exists(path))
+            continue;
+        const CNormalCursor normal;
+        Tell(prompter_, result.Error);
+        return {};
+    }
+    Tell(prompter_, "No free name is left for the workbook in " + cacheFolder_.toStdString() + ".");
+    return {};
+}
+
+void CSpreadsheetExportCommand::OfferToSave(const QString& workbook)
+{
+    FileDialogRequest request;
+    request.Filters = {{"Excel Workbook", {"*.xlsx"}}};
+    request.DefaultSuffix = "xlsx";
+    request.InitialName = QFileInfo(workbook).fileName();
+    request.MustExist = false;
+    const std::optional<QString> chosen = files_.SaveFile(request);
+    if (!chosen || QFileInfo(*chosen) == QFileInfo(workbook))
+        return;
+    QFile file(workbook);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Tell(prompter_, "The workbook " + workbook.toStdString() + " cannot be read.");
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    // The dialog has asked before replacing a file.
+    const SaveResult saved =
+        SaveFileAtomically(LocalPath(*chosen), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), true);
+    if (!saved.Ok)
+        Tell(prompter_, saved.Error);
+}
