@@ -39,7 +39,9 @@ void CSetupCOAlarmsLogic::Refresh()
     ControlsEnabled = LedEnabled;
     Hold = s.HasStatus(status_flag::LowAlarmHold);
     Sounder = s.HasMode(mode_flag::SounderEnabled);
-    double level = logger.RawToValue(s.LowAlarmRaw());
+    // Taken as the whole number the field shows: a level stored as 1000 ppm
+    // reads back a hair above it and must not count as out of range.
+    double level = std::round(logger.RawToValue(s.LowAlarmRaw()));
     const double lowest = session_.TypeCode() == 11 ? 0.0 : kMinimumLevel;
     if (level < lowest || level > MaximumLevel())
         level = kRecommendedLevel;
