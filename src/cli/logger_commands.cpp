@@ -133,6 +133,7 @@ int RunDevices(CCommandArguments& args, const DeviceChoice& device, ToolContext&
         context.Err << "vantrel: cannot list the USB devices\n";
         return kExitFailure;
     }
+    count = std::min(count, kMaxUsbDevices);
     for (std::uint32_t i = 0; i < count; ++i) {
         std::string serial;
         if (driver->GetProductString(i, serial, usb_string::SerialNumber) == usb_status::Success)
@@ -334,6 +335,8 @@ int RunDownload(CCommandArguments& args, const DeviceChoice& device, ToolContext
     }
     if (const int saved = Save(path, file.str(), force, context); saved != kExitOk)
         return saved;
+    if (!written.Warning.empty())
+        context.Err << "vantrel: warning: " << written.Warning << '\n';
     context.Out << "Saved " << written.LinesWritten << " readings to " << path.string() << '\n';
     return kExitOk;
 }

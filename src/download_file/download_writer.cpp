@@ -106,13 +106,34 @@ struct Walk {
 
 Walk PlanWalk(const LoggerSettings& s)
 {
-    if (s.HasWrappedOverwrite())
-        return Walk{static_cast<std::int64_t>(s.MemorySlots()) - 1, 2 * static_cast<std::int64_t>(s.ReadingCount()) + 2,
-                    2 * static_cast<std::int64_t>(s.MemorySlots())};
+    if (s.HasWrappedOverwrite()) {
+        Walk walk{static_cast<std::int64_t>(s.MemorySlots()) - 1, 2 * static_cast<std::int64_t>(s.ReadingCount()) + 2,
+                  2 * static_cast<std::int64_t>(s.MemorySlots())};
+        // A log stopped at the last position of its memory has its oldest
+        // reading at the memory's start, where the walk wraps to anyway.
+        if (walk.First == walk.WrapAt)
+            walk.First = 0;
+        return walk;
+    }
     return Walk{s.ReadingCount() > 0 ? s.ReadingCount() : 0, 0, 0};
 }
 
+bool IsValidMoment(const CalendarTime& t)
+{
+    return IsValidDate(t.Year, t.Month, t.Day) && t.Hour >= 0 && t.Hour < 24 && t.Minute >= 0 && t.Minute < 60 &&
+           t.Second >= 0 && t.Second < 60;
+}
+
+constexpr int kLastYearOfTheStamps = 2069;
+
 } // namespace
+
+bool HasValidStartTime(const CLogger& logger)
+{
+    const CalendarTime first = logger.FirstReadingTime();
+    return logger.Settings.StartYear() < 100 && IsValidMoment(logger.StartTime()) && IsValidMoment(first) &&
+           first.Year <= kLastYearOfTheStamps;
+}
 
 std::string PressureModeText(int unitOptions)
 {
@@ -161,6 +182,11 @@ DownloadWriteResult WriteDownloadFile(std::ostream& out, const CLogger& logger, 
     };
 
     CalendarTime stamp = logger.FirstReadingTime();
+    if (!HasValidStartTime(logger)) {
+        stamp = kSubstituteStart;
+        result.Warning = "The logger's clock held no valid start time, so its readings are time-stamped from " +
+                         FormatTimeStamp(kSubstituteStart) + " instead, one sample interval apart.";
+    }
     std::string line;
     for (std::int64_t k = 1; k <= walk.Lines; ++k) {
         float entry = 0;

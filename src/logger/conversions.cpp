@@ -302,7 +302,7 @@ double CLogger::DewPoint(double temperature, double humidity) const
     double d = (0.66077 - c) * 237.3 / (c - 8.16077);
     if (fahrenheit)
         d = d * 1.8 + 32.0;
-    return d;
+    return Narrow(d);
 }
 
 int CLogger::DisplayDecimalsFor() const

@@ -75,6 +75,7 @@ public:
     std::string FormatReading(double raw) const;
     std::string FormatHighAlarm() const;
     std::string FormatLowAlarm() const;
+    // Narrowed to a 32-bit float, as every value that is shown.
     double DewPoint(double temperature, double humidity) const;
     int DisplayDecimalsFor() const;
     bool IsScaleIncreasing() const;

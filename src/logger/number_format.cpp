@@ -20,6 +20,12 @@ std::string FormatFixed(double value, int decimals)
                                       decimals < 0 ? 6 : decimals);
     if (result.ec != std::errc{})
         return {};
+    // A value that rounds to zero from below (or a negative zero) would keep its
+    // sign, "-0.0", where a reading or a level is simply zero.
+    const char* digits = text.data() + 1;
+    const char* end = result.ptr;
+    if (text[0] == '-' && std::all_of(digits, end, [](char c) { return c == '0' || c == '.'; }))
+        return std::string(digits, end);
     return std::string(text.data(), result.ptr);
 }
 

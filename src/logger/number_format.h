@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-// printf "%.*f".
+// printf "%.*f", except that a zero result never carries a sign.
 std::string FormatFixed(double value, int decimals);
 // printf "%e" with at least three exponent digits ("1.000000e+000").
 std::string FormatScientific(double value);

@@ -27,12 +27,6 @@ public:
     MessageAnswer Ask(std::string_view, MessageIcon, MessageButtons) override { return MessageAnswer::Ok; }
 };
 
-bool IsValidTime(const CalendarTime& t)
-{
-    return IsValidDate(t.Year, t.Month, t.Day) && t.Hour >= 0 && t.Hour < 24 && t.Minute >= 0 && t.Minute < 60 &&
-           t.Second >= 0 && t.Second < 60;
-}
-
 std::string Heading(int type)
 {
     std::string text = "Current Status of the USB Data Logger:-";
@@ -116,9 +110,10 @@ StatusTexts BuildStatusTexts(const CLogger& logger, const Clock& clock, const Da
     t.MeasurementMode = IsScaledType(type) ? PressureModeText(s.UnitOptions()) : s.GetLoggerName();
 
     // The adjustments carry through the calendar and would turn stored fields
-    // that name no moment (day 0, hour 24) into a real-looking date.
+    // that name no moment (day 0, hour 24) into a real-looking date; the
+    // download file judges the same fields the same way.
     const CalendarTime start = logger.FirstReadingTime();
-    if (IsValidTime(logger.StartTime()) && IsValidTime(start)) {
+    if (HasValidStartTime(logger)) {
         t.StartTime = dates.TimeOfDay(start);
         t.StartDate = dates.ShortDate(start);
     } else {

@@ -142,6 +142,8 @@ CStopInfoForm::Outcome CStopInfoForm::Download(QString& path)
             ShowWithPath(prompter, msg::FailedOpeningFile, path);
             return Outcome::Abandoned;
         }
+        if (!written.Warning.empty())
+            prompter.Ask(written.Warning, MessageIcon::Warning, MessageButtons::Ok);
     }
     if (QFileInfo(path).size() == 0)
         ShowWithPath(prompter, msg::FileHasZeroLength, path);

@@ -36,6 +36,11 @@ inline constexpr std::uint32_t Overrun = 0x01;
 inline constexpr std::uint32_t Ready = 0x02;
 } // namespace usb_queue
 
+// No computer has more devices attached than this; a driver that counts more is
+// faulty, and asking each for its product string would keep a search going
+// practically for ever.
+inline constexpr std::uint32_t kMaxUsbDevices = 256;
+
 // A timeout value that never expires.
 inline constexpr std::uint32_t kInfiniteTimeout = 0xFFFFFFFF;
 

@@ -76,6 +76,7 @@ bool CUsbLink::FindLogger(Prompter& prompter)
     std::uint32_t devices = 0;
     if (driver_.GetNumDevices(devices) != usb_status::Success)
         devices = 0;
+    devices = std::min(devices, kMaxUsbDevices);
     for (std::uint32_t i = 0; i < devices; ++i) {
         std::string text;
         if (driver_.GetProductString(i, text, usb_string::SerialNumber) == usb_status::Success)

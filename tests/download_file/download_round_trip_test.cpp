@@ -155,7 +155,7 @@ std::unique_ptr<CLogger> MakeLogger(const LoggerCase& c)
     s.SetSampleInterval(600);
     s.SetReadingCount(static_cast<std::int16_t>(c.Readings));
     s.SetSerialNumber(42);
-    s.SetStartYear(108); // 2008: across 29 February
+    s.SetStartYear(8); // 2008: across 29 February
     s.SetStartMonth(2);
     s.SetStartDay(28);
     s.SetStartHour(23);

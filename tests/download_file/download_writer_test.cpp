@@ -183,6 +183,39 @@ TEST(DownloadWriter, OverwriteWalkWrapsAround)
     EXPECT_EQ(stamps[6], "01/01/2009 00:08:00");
 }
 
+// Stopped at the last position of its memory, a wrapped log's oldest reading
+// sits at the memory's start; the largest memory fills the whole buffer.
+TEST(DownloadWriter, OverwriteStoppedAtTheLastPositionStartsAtTheMemoryStart)
+{
+    for (const std::uint16_t slots : {std::uint16_t{8}, std::uint16_t{32768}}) {
+        CLogger logger;
+        LoggerSettings& s = logger.Settings;
+        s.SetTypeCode(13);
+        s.SetCalGain(0.5f);
+        s.SetCalOffset(-40.0f);
+        s.SetHighAlarmRaw(255);
+        s.SetOverwriteWhenFull(true);
+        s.SetMemorySlots(slots);
+        s.SetWrapCount(2);
+        s.SetReadingCount(static_cast<std::int16_t>(slots - 1));
+        s.SetSampleInterval(1);
+        SetStart(s, 2009, 1, 1, 0, 0, 0);
+        ReadingBuffer buffer;
+        buffer[0] = 101; // the oldest: 10.5
+        buffer[1] = 40;
+        buffer[2] = 102;
+        buffer[3] = 40;
+        const Written w = Write(logger, buffer);
+        ASSERT_TRUE(w.Result.Ok) << slots << ": " << w.Result.Error;
+        EXPECT_EQ(w.Result.LinesWritten, slots - 1);
+        // Past "k," and the 19-character stamp.
+        const std::size_t line1 = w.Bytes.find("\r\n1,") + 4 + 20;
+        const std::size_t line2 = w.Bytes.find("\r\n2,") + 4 + 20;
+        EXPECT_EQ(w.Bytes.substr(line1, 10), "10.5,20.0,") << slots;
+        EXPECT_EQ(w.Bytes.substr(line2, 10), "11.0,20.0,") << slots;
+    }
+}
+
 TEST(DownloadWriter, EntriesOutsideTheBufferStopTheWriter)
 {
     struct Case {
@@ -195,7 +228,6 @@ TEST(DownloadWriter, EntriesOutsideTheBufferStopTheWriter)
     const Case cases[] = {
         {"wrap point past the buffer", 12, 2, 40000, true},
         {"negative position", 13, -5, 100, true},
-        {"start point at the end of the buffer", 12, 32767, 32768, true},
         {"start point past a small memory", 12, 200, 100, true},
     };
     for (const Case& c : cases) {
@@ -265,8 +297,105 @@ TEST(DownloadWriter, StoredTextsCannotBreakTheColumns)
     buffer[0] = 39283; // 12 mA: 50.0
     buffer[1] = 39283;
     const std::string lines = Write(current, buffer).Bytes;
-    EXPECT_NE(lines.find("\r\n1,00/00/2000 00:00:00,50.0,75.0,12;5,000000000\r\n"), std::string::npos) << lines;
-    EXPECT_NE(lines.find("\r\n2,00/00/2000 00:00:01,50.0,75.0,12;5\r\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("\r\n1,01/01/2000 00:00:00,50.0,75.0,12;5,000000000\r\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("\r\n2,01/01/2000 00:00:01,50.0,75.0,12;5\r\n"), std::string::npos) << lines;
+}
+
+// Shown values are narrowed to a float before they are printed: at 100 %rh the
+// dew point is the temperature, -39.25 exactly as a float, which prints as
+// -39.2, where the double holding -39.2500000001 would print -39.3.
+TEST(DownloadWriter, DewPointIsNarrowedLikeEveryShownValue)
+{
+    CLogger logger;
+    LoggerSettings& s = logger.Settings;
+    s.SetTypeCode(3);
+    s.SetLoggerName("Cold");
+    s.SetCalGain(0.25f);
+    s.SetCalOffset(-40.0f);
+    s.SetHighAlarmRaw(255);
+    s.SetReadingCount(1);
+    s.SetSampleInterval(60);
+    SetStart(s, 2009, 1, 1, 0, 0, 0);
+    ReadingBuffer buffer;
+    buffer[0] = 3; // -39.25
+    buffer[1] = 200;  // 100 %rh
+    const Written w = Write(logger, buffer);
+    ASSERT_TRUE(w.Result.Ok);
+    EXPECT_NE(w.Bytes.find(",100.0,-39.2,"), std::string::npos) << w.Bytes;
+}
+
+// A reading or level that rounds to zero from below is plain zero in the file.
+TEST(DownloadWriter, ZeroIsWrittenWithoutASign)
+{
+    CLogger logger = TemperatureLogger();
+    logger.Settings.SetReadingCount(1);
+    logger.Settings.SetCalOffset(-40.04f);
+    logger.Settings.SetLowAlarmRaw(80); // -0.04
+    ReadingBuffer buffer;
+    buffer[0] = 80;
+    const Written w = Write(logger, buffer);
+    EXPECT_NE(w.Bytes.find("\r\n1,06/15/2009 23:55:00,0.0,30.0,0.0,"), std::string::npos) << w.Bytes;
+}
+
+// Start fields that name no moment: the readings are kept, stamped from the
+// stated substitute start, and the result says so; a sound start gives no
+// warning. Every file written opens in the reader.
+TEST(DownloadWriter, InvalidStartFieldsStampFromTheSubstituteStart)
+{
+    struct Case {
+        const char* What;
+        int Year, Month, Day, Hour;
+        const char* FirstStamp;
+    };
+    const Case cases[] = {
+        {"sound start", 9, 6, 15, 23, "06/15/2009 23:55:00"},
+        {"day 0", 9, 6, 0, 23, "01/01/2000 00:00:00"},
+        {"month 0", 9, 0, 15, 23, "01/01/2000 00:00:00"},
+        {"month 13", 9, 13, 15, 23, "01/01/2000 00:00:00"},
+        {"hour 255", 9, 6, 15, 255, "01/01/2000 00:00:00"},
+        {"year byte 100", 100, 6, 15, 23, "01/01/2000 00:00:00"},
+        {"year byte 200", 200, 6, 15, 23, "01/01/2000 00:00:00"},
+        {"31 April", 9, 4, 31, 23, "01/01/2000 00:00:00"},
+    };
+    for (const Case& c : cases) {
+        CLogger logger = TemperatureLogger();
+        LoggerSettings& s = logger.Settings;
+        s.SetStartYear(static_cast<std::uint8_t>(c.Year));
+        s.SetStartMonth(static_cast<std::uint8_t>(c.Month));
+        s.SetStartDay(static_cast<std::uint8_t>(c.Day));
+        s.SetStartHour(static_cast<std::uint8_t>(c.Hour));
+        ReadingBuffer buffer;
+        buffer[0] = buffer[1] = buffer[2] = 121;
+        const Written w = Write(logger, buffer);
+        ASSERT_TRUE(w.Result.Ok) << c.What;
+        EXPECT_EQ(w.Result.LinesWritten, 3) << c.What;
+        EXPECT_NE(w.Bytes.find(std::string("\r\n1,") + c.FirstStamp + ",20.5,"), std::string::npos) << c.What;
+        const bool sound = std::string(c.FirstStamp) != "01/01/2000 00:00:00";
+        EXPECT_EQ(w.Result.Warning.empty(), sound) << c.What;
+        if (!sound) {
+            EXPECT_NE(w.Result.Warning.find("01/01/2000 00:00:00"), std::string::npos) << c.What;
+        }
+    }
+
+    // A sound start whose first reading the wrap adjustment carries past the
+    // years the file's stamps can hold is no sound start either.
+    CLogger late;
+    LoggerSettings& s = late.Settings;
+    s.SetTypeCode(12);
+    s.SetCalGain(0.5f);
+    s.SetCalOffset(-40.0f);
+    s.SetHighAlarmRaw(255);
+    s.SetOverwriteWhenFull(true);
+    s.SetMemorySlots(8);
+    s.SetWrapCount(2);
+    s.SetReadingCount(2);
+    s.SetSampleInterval(43200); // the oldest reading lies 4.5 days on, in 2070
+    SetStart(s, 2069, 12, 31, 0, 0, 0);
+    ReadingBuffer buffer;
+    const Written w = Write(late, buffer);
+    ASSERT_TRUE(w.Result.Ok);
+    EXPECT_NE(w.Bytes.find("\r\n1,01/01/2000 00:00:00,"), std::string::npos);
+    EXPECT_FALSE(w.Result.Warning.empty());
 }
 
 TEST(DownloadWriter, RawThermocoupleReadingsAreNeverSuspended)
@@ -279,7 +408,7 @@ TEST(DownloadWriter, RawThermocoupleReadingsAreNeverSuspended)
     ReadingBuffer buffer;
     buffer[0] = 4000;
     EXPECT_EQ(Write(logger, buffer).Bytes,
-              "VT-USB-K,Time,Celsius(\xB0" "C),Serial Number\r\n1,00/00/2000 00:00:00,4000,000000000\r\n")
+              "VT-USB-K,Time,Celsius(\xB0" "C),Serial Number\r\n1,01/01/2000 00:00:00,4000,000000000\r\n")
         << "an unconfigured logger still writes every column";
 }
 

@@ -10,13 +10,26 @@ namespace {
 
 TEST(NumberFormat, MatchesPrintfInTheCLocale)
 {
-    for (double v : {0.0, -0.0, 0.05, 0.15, 0.25, 2.5, -1.25, 12345.675, 1e-7, 99.95, 1e20}) {
+    for (double v : {0.0, 0.05, 0.15, 0.25, 2.5, -1.25, 12345.675, 1e-7, 99.95, 1e20, -0.6}) {
         for (int decimals : {0, 1, 3}) {
             char expected[128];
             std::snprintf(expected, sizeof expected, "%.*f", decimals, v);
             EXPECT_EQ(FormatFixed(v, decimals), expected) << v << " " << decimals;
         }
     }
+}
+
+TEST(NumberFormat, ZeroCarriesNoSign)
+{
+    struct Case {
+        double Value;
+        int Decimals;
+        const char* Text;
+    };
+    const Case cases[] = {{-0.0, 1, "0.0"},   {-0.0, 0, "0"},    {-0.04, 1, "0.0"}, {-0.4, 0, "0"},
+                          {-0.004, 2, "0.00"}, {-1e-9, 3, "0.000"}, {-0.06, 1, "-0.1"}, {-0.0001, 4, "-0.0001"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatFixed(c.Value, c.Decimals), c.Text) << c.Value << " " << c.Decimals;
 }
 
 TEST(NumberFormat, ScientificHasThreeExponentDigits)

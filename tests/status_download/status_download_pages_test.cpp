@@ -396,6 +396,30 @@ TEST_F(StopAndDownload, WithoutTheGraphProgramTheFileIsSavedAnd129Shown)
     EXPECT_EQ(h.App().CurrentPageIndex(), 0);
 }
 
+// Stored start fields that name no moment: the readings are saved, stamped from
+// the substitute start that the warning names, and the graph program opens them.
+TEST_F(StopAndDownload, AnInvalidStartIsStatedAndTheReadingsAreSaved)
+{
+    LoggerSettings s = ThreeReadings();
+    s.SetStartDay(0);
+    s.SetStartYear(200);
+    ShowStopPage(s, kThreeReadings);
+    const QString path = h.folder.filePath("readings.txt");
+    h.files.answers = {path};
+    Page().OkButton()->click();
+    ASSERT_EQ(h.prompter.Texts().size(), 1u);
+    EXPECT_NE(h.prompter.Texts()[0].find("no valid start time"), std::string::npos) << h.prompter.Texts()[0];
+    EXPECT_NE(h.prompter.Texts()[0].find("01/01/2000 00:00:00"), std::string::npos);
+    std::string expected = kThreeReadingsFile;
+    for (const auto& [from, to] : {std::pair{"06/15/2009 23:55:00", "01/01/2000 00:00:00"},
+                                   std::pair{"06/16/2009 00:05:00", "01/01/2000 00:10:00"},
+                                   std::pair{"06/16/2009 00:15:00", "01/01/2000 00:20:00"}})
+        expected.replace(expected.find(from), 19, to);
+    EXPECT_EQ(Contents(path), expected);
+    ASSERT_EQ(h.launcher.launches.size(), 1u);
+    EXPECT_EQ(h.App().CurrentPageIndex(), 0);
+}
+
 TEST_F(StopAndDownload, AMemoryLargerThanADownloadIsReportedAndNothingIsSaved)
 {
     // A wrapped overwrite log whose memory no download can bring whole: the

@@ -94,6 +94,19 @@ TEST_F(StatusTextsTest, InvalidStartFieldsStayInvalidAfterTheAdjustments)
     EXPECT_EQ(Build().StartDate, "2009-06-17");
 }
 
+// The year field holds the year modulo 100: a byte of 100 or more names no year
+// the logger can have been started in, as the download file judges it too.
+TEST_F(StatusTextsTest, YearByteOfAHundredOrMoreIsInvalid)
+{
+    s.SetReadingCount(1);
+    for (int year : {100, 200, 255}) {
+        s.SetStartYear(static_cast<std::uint8_t>(year));
+        EXPECT_EQ(Build().StartDate, "Invalid DateTime") << year;
+    }
+    s.SetStartYear(99);
+    EXPECT_EQ(Build().StartDate, "1999-06-15");
+}
+
 TEST_F(StatusTextsTest, PushButtonLoggerWaitingForItsButton)
 {
     s.SetTypeCode(12);

@@ -20,6 +20,7 @@ public:
     std::uint32_t ReadTimeout = 111;
     std::uint32_t WriteTimeout = 222;
     UsbHandle OpenHandle = kNoDeviceHandle;
+    std::uint64_t ProductStringCalls = 0;
 
     // A reply header announcing n bytes, followed by data.
     void Reply(std::size_t n, const std::vector<std::uint8_t>& data = {})
@@ -38,6 +39,7 @@ public:
     int GetProductString(std::uint32_t index, std::string& text, std::uint32_t) override
     {
         text = "serial";
+        ++ProductStringCalls;
         return index < Devices ? usb_status::Success : usb_status::DeviceNotFound;
     }
     int Open(std::uint32_t index, UsbHandle& handle) override

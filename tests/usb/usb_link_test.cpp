@@ -38,6 +38,14 @@ TEST_F(UsbLinkTest, FindLoggerCountsDevicesAndReportsNone)
     EXPECT_TRUE(driver.Calls.empty()); // nothing opened
 }
 
+TEST_F(UsbLinkTest, AnAbsurdDeviceCountEndsTheSearchSoon)
+{
+    driver.Devices = 0xFFFFFFFF;
+    EXPECT_TRUE(link.FindLogger(prompter));
+    EXPECT_EQ(driver.ProductStringCalls, kMaxUsbDevices);
+    EXPECT_EQ(link.PresentCount(), kMaxUsbDevices);
+}
+
 TEST_F(UsbLinkTest, ReadSettingsSendsThePacketAndKeepsMissingBytesZero)
 {
     Bytes data(200);
