@@ -12,3 +12,4 @@ int RunStop(CCommandArguments& args, const DeviceChoice& device, ToolContext& co
 int RunStart(CCommandArguments& args, const DeviceChoice& device, ToolContext& context);
 int RunDownload(CCommandArguments& args, const DeviceChoice& device, ToolContext& context);
 int RunSim(CCommandArguments& args, ToolContext& context);
+int RunFactory(CCommandArguments& args, const DeviceChoice& device, ToolContext& context);

@@ -6,6 +6,8 @@
 #include "usb/sim_firmware.h"
 #include "usb/sim_state.h"
 
+#include <charconv>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -153,6 +155,8 @@ int SimShow(CCommandArguments& args, ToolContext& context)
     if (s.HasStatus(status_flag::SensorError))
         add("sensor-error");
     out << "Faults " << (faults.empty() ? "none" : faults) << '\n';
+    if (state.ReferenceInput)
+        out << "Reference input " << FormatFixed(*state.ReferenceInput, 6) << '\n';
     return kExitOk;
 }
 
@@ -196,6 +200,28 @@ int SimPress(CCommandArguments& args, ToolContext& context)
     if (result == kExitOk)
         context.Out << (started ? "Button pressed: logging has begun.\n"
                                 : "Button pressed: nothing happens (the logger is not waiting for it).\n");
+    return result;
+}
+
+// A reference on the factory bench: a decimal number, or "none" to take it away.
+int SimInput(CCommandArguments& args, ToolContext& context)
+{
+    const std::string path = args.Positional("PATH of the simulated logger");
+    const std::string text = args.Positional("VALUE of the reference input (or none)");
+    args.Finish();
+    std::optional<double> input;
+    if (text != "none") {
+        double value = 0.0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value))
+            throw CUsageError("the reference input must be a decimal number such as 2.25, or none");
+        input = value;
+    }
+    const int result =
+        Modify(path, context, [input](SimulatedLoggerState& state, std::int64_t) { state.ReferenceInput = input; });
+    if (result == kExitOk)
+        context.Out << (input ? "Reference input " + text + " applied.\n"
+                              : std::string("Reference input taken away; live samples follow the signal.\n"));
     return result;
 }
 
@@ -269,7 +295,7 @@ int SimFault(CCommandArguments& args, ToolContext& context)
 
 int RunSim(CCommandArguments& args, ToolContext& context)
 {
-    const std::string action = args.Positional("sim action (new, show, advance, press or fault)");
+    const std::string action = args.Positional("sim action (new, show, advance, press, fault or input)");
     if (action == "new")
         return SimNew(args, context);
     if (action == "show")
@@ -280,5 +306,7 @@ int RunSim(CCommandArguments& args, ToolContext& context)
         return SimPress(args, context);
     if (action == "fault")
         return SimFault(args, context);
-    throw CUsageError("unknown sim action \"" + action + "\" (new, show, advance, press or fault)");
+    if (action == "input")
+        return SimInput(args, context);
+    throw CUsageError("unknown sim action \"" + action + "\" (new, show, advance, press, fault or input)");
 }

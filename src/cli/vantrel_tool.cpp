@@ -1,6 +1,7 @@
 #include "cli/vantrel_tool.h"
 
 #include "cli/commands.h"
+#include "cli/export_command.h"
 #include "cli/inspect_command.h"
 
 #include <string_view>
@@ -23,9 +24,12 @@ Commands:
   download -o FILE [--force] [--stop]
                                 save the readings as a download file; --stop stops a logging logger first
   inspect FILE [--json]         what the graph program reads from a download file
+  export FILE -o OUT.xlsx [--force]
+                                the readings as a spreadsheet workbook with charts
+  factory check | factory stats the calibration check (exit 1 on a problem) or report
   sim new PATH --type N [--serial S] [--block FILE] [--memory FILE] [--logging-since DURATION]
           [--interval SECONDS] [--frozen-at "YYYY-MM-DD HH:MM:SS"] [--force]
-  sim show PATH | sim advance PATH DURATION | sim press PATH | sim fault PATH KIND
+  sim show PATH | sim advance PATH DURATION | sim press PATH | sim fault PATH KIND | sim input PATH VALUE|none
                                 create and drive a simulated logger (see README)
 
 Options:
@@ -82,6 +86,10 @@ int RunVantrel(std::vector<std::string> args, ToolContext& context)
             return RunDownload(rest, device, context);
         if (command == "sim")
             return RunSim(rest, context);
+        if (command == "factory")
+            return RunFactory(rest, device, context);
+        if (command == "export")
+            return RunExport(rest, context);
         if (command == "inspect")
             return RunInspect(args, context.Out, context.Err);
     } catch (const CUsageError& e) {

@@ -4,6 +4,8 @@
 #include "logger/logger_types.h"
 #include "logger/number_format.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace {
@@ -23,6 +25,21 @@ Calibration TwoPoint(double reference1, int raw1, double reference2, int raw2)
 
 // What the factory measures on a healthy input stage: 0.25 V and 2.25 V references.
 const Calibration kInputStage = TwoPoint(0.25, 6784, 2.25, 59968);
+
+// How each kind of input turns what is applied to it into raw counts: the
+// inverse of the calibration the factory measures on it.
+Calibration Stage(int typeCode, bool thermocoupleInput)
+{
+    if (IsThermocoupleType(typeCode) && thermocoupleInput)
+        return TwoPoint(0.0, 1000, 0.045, 46000);
+    if (IsTwoByteType(typeCode) && !IsLiteType(typeCode) && !IsCoType(typeCode))
+        return kInputStage;
+    if (IsLiteType(typeCode))
+        return TwoPoint(0.0, 0, 1.57, 42830); // one point through zero: 1.57 V on the sensor input
+    if (IsCoType(typeCode))
+        return TwoPoint(0.0, 300, typeCode == 11 ? 300.0 : 1000.0, 60300);
+    return {0.5f, -40.0f}; // Celsius: half a degree per count from -40
+}
 
 struct DefaultTexts {
     std::string_view Range, InputUnits, Units, Input1, Output1, Input2, Output2, High, Low;
@@ -77,10 +94,10 @@ LoggerSettings FactorySettings(int typeCode, std::uint32_t serialNumber, const C
     s.SetMemorySlots(kSimulatedMemorySlots);
     s.SetBatteryLowThreshold(570);
 
+    const Calibration stage = Stage(typeCode, false);
+    s.SetCalGain(stage.Gain);
+    s.SetCalOffset(stage.Offset);
     if (!IsTwoByteType(typeCode)) {
-        // Celsius: half a degree per count from -40.
-        s.SetCalGain(0.5f);
-        s.SetCalOffset(-40.0f);
         s.SetHighAlarmRaw(255);
         s.SetLowAlarmRaw(0);
         if (IsHumidityType(typeCode)) {
@@ -90,16 +107,9 @@ LoggerSettings FactorySettings(int typeCode, std::uint32_t serialNumber, const C
     } else if (IsScaledType(typeCode)) {
         SetScaledDefaults(logger);
     } else if (IsLiteType(typeCode)) {
-        // One point through zero: 1.57 V on the sensor input.
-        const Calibration c = TwoPoint(0.0, 0, 1.57, 42830);
-        s.SetCalGain(c.Gain);
-        s.SetCalOffset(c.Offset);
         SetLevels(logger, 30.0, 0.0);
     } else if (IsCoType(typeCode)) {
         const bool highRange = typeCode == 11;
-        const Calibration c = TwoPoint(0.0, 300, highRange ? 300.0 : 1000.0, 60300);
-        s.SetCalGain(c.Gain);
-        s.SetCalOffset(c.Offset);
         s.SetLowAlarmEnabled(true);
         s.SetSounderEnabled(true);
         SetLevels(logger, highRange ? 301.0 : 1001.0, 50.0);
@@ -107,13 +117,19 @@ LoggerSettings FactorySettings(int typeCode, std::uint32_t serialNumber, const C
                         static_cast<std::uint8_t>(today.Year - 1900), 48);
         s.SetCalDate(1, 10, 100, 0);
     } else if (IsThermocoupleType(typeCode)) {
-        s.SetCalGain(kInputStage.Gain);
-        s.SetCalOffset(kInputStage.Offset);
-        const Calibration tc = TwoPoint(0.0, 1000, 0.045, 46000);
+        const Calibration tc = Stage(typeCode, true);
         s.SetTcCalGain(tc.Gain);
         s.SetTcCalOffset(tc.Offset);
         s.SetUnitOptions(0x20); // K-type, Celsius
         SetLevels(logger, 100.0, 0.0);
     }
     return s;
+}
+
+std::uint16_t ReferenceRaw(int typeCode, double input, bool thermocoupleInput)
+{
+    const Calibration c = Stage(typeCode, thermocoupleInput);
+    const double top = IsTwoByteType(typeCode) ? 65535.0 : 255.0;
+    const double raw = std::floor((input - static_cast<double>(c.Offset)) / static_cast<double>(c.Gain) + 0.5);
+    return static_cast<std::uint16_t>(std::clamp(raw, 0.0, top));
 }

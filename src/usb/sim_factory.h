@@ -14,3 +14,8 @@ inline constexpr std::uint16_t kSimulatedSampleInterval = 60;
 // scaling texts, memory size, firmware version and serial number; a carbon
 // monoxide sensor's life starts today.
 LoggerSettings FactorySettings(int typeCode, std::uint32_t serialNumber, const CalendarTime& today);
+
+// The raw count a logger's input stage gives for a reference applied to it on
+// the factory bench; thermocoupleInput picks the thermocouple logger's
+// thermocouple input instead of its voltage input.
+std::uint16_t ReferenceRaw(int typeCode, double input, bool thermocoupleInput);

@@ -3,6 +3,7 @@
 #include "logger/byte_layout.h"
 #include "logger/logger.h"
 #include "logger/logger_types.h"
+#include "usb/sim_factory.h"
 #include "usb/sim_signals.h"
 #include "usb/usb_link.h"
 
@@ -254,7 +255,9 @@ std::vector<std::uint8_t> AcceptSettings(SimulatedLoggerState& state, std::span<
         switch (action) {
         case sim_action::FreshSample:
         case sim_action::FreshSampleAveraged:
-            s.SetLiveRawReading(SampleRaw(s, now, SignalChannel::Main));
+            s.SetLiveRawReading(state.ReferenceInput ? ReferenceRaw(s.TypeCode(), *state.ReferenceInput,
+                                                                    action == sim_action::FreshSampleAveraged)
+                                                     : SampleRaw(s, now, SignalChannel::Main));
             break;
         case sim_action::MeasureBattery:
             s.SetLiveRawReading(BatteryMeasurement(s, now));

@@ -5,9 +5,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 #include <sys/file.h>
 #include <unistd.h>
@@ -131,6 +133,7 @@ std::int64_t VirtualNow(const SimulatedLoggerState& state, std::int64_t hostWall
 std::string SerializeState(const SimulatedLoggerState& state)
 {
     std::ostringstream out;
+    out.imbue(std::locale::classic());
     const SimulatedFaults& f = state.Faults;
     out << kMagic << '\n'
         << "settings " << ToHex(state.Settings.Bytes()) << '\n'
@@ -140,6 +143,8 @@ std::string SerializeState(const SimulatedLoggerState& state)
         << "memory " << (state.Memory ? ToHex(*state.Memory) : "none") << '\n'
         << "faults " << (f.NoDevice ? 1 : 0) << ' ' << f.TimeoutOnRead << ' ' << f.StrayBytes << ' ' << f.ShortReply
         << ' ' << f.LongReply << ' ' << f.OversizedSettings << '\n';
+    if (state.ReferenceInput)
+        out << "input " << std::setprecision(17) << *state.ReferenceInput << '\n';
     return out.str();
 }
 
@@ -155,6 +160,7 @@ bool ParseState(std::string_view text, SimulatedLoggerState& state, std::string&
     bool haveSettings = false;
     while (std::getline(in, line)) {
         std::istringstream fields(line);
+        fields.imbue(std::locale::classic());
         std::string key;
         fields >> key;
         bool ok = true;
@@ -190,6 +196,11 @@ bool ParseState(std::string_view text, SimulatedLoggerState& state, std::string&
             fields >> noDevice >> f.TimeoutOnRead >> f.StrayBytes >> f.ShortReply >> f.LongReply >> f.OversizedSettings;
             f.NoDevice = noDevice != 0;
             ok = !fields.fail();
+        } else if (key == "input") {
+            double input = 0.0;
+            fields >> input;
+            ok = !fields.fail() && std::isfinite(input);
+            parsed.ReferenceInput = input;
         } else if (!key.empty()) {
             ok = false;
         }

@@ -44,6 +44,9 @@ struct SimulatedLoggerState {
     // Reading memory given byte for byte; readings are generated when it is empty.
     std::optional<std::vector<std::uint8_t>> Memory;
     SimulatedFaults Faults;
+    // A reference applied to the input on the factory bench: while set, the
+    // live samples of the factory actions measure it instead of the signal.
+    std::optional<double> ReferenceInput;
 };
 
 std::int64_t VirtualNow(const SimulatedLoggerState& state, std::int64_t hostWallSeconds);

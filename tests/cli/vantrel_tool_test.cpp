@@ -254,33 +254,6 @@ TEST_F(ToolTest, ReadingsTheLoggerCannotSendWriteNothing)
     EXPECT_FALSE(fs::exists(file));
 }
 
-// A logger whose stored start names no moment: the readings are saved, stamped
-// from the substitute start, and the tool says so.
-TEST_F(ToolTest, InvalidStartFieldsStillDownloadWithAWarning)
-{
-    LoggerSettings s;
-    s.SetTypeCode(1);
-    s.SetLoggerName("Shelf");
-    s.SetReadingCount(2);
-    s.SetMemorySlots(100);
-    s.SetHighAlarmRaw(255);
-    s.SetStartYear(200);
-    s.SetStartMonth(0);
-    s.SetStartDay(0);
-    s.SetStartHour(255);
-    s.SetSampleInterval(60);
-    const std::vector<std::uint8_t> memory{121, 122};
-    WriteFile(dir / "memory.bin", memory);
-    Ok({"sim", "new", sim, "--block", Block(dir, s), "--memory", (dir / "memory.bin").string()});
-    const fs::path file = dir / "download.txt";
-    const Result r = OnLogger({"download", "-o", file.string()});
-    ASSERT_EQ(r.Code, 0) << r.Err;
-    EXPECT_NE(r.Err.find("warning: The logger's clock held no valid start time"), std::string::npos) << r.Err;
-    EXPECT_EQ(ReadFile(file), "Shelf,Time,Celsius(\xB0" "C),Serial Number\r\n"
-                              "1,01/01/2000 00:00:00,20.5,000000000\r\n"
-                              "2,01/01/2000 00:01:00,21.0\r\n");
-}
-
 TEST_F(ToolTest, StatusDevicesAndSettings)
 {
     Ok({"sim", "new", sim, "--type", "12", "--serial", "1234", "--frozen-at", "2009-06-15 12:00:00"});

@@ -1,5 +1,6 @@
 #include "factory/factory_calibration.h"
 #include "factory/factory_record.h"
+#include "factory_bench.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,7 @@ namespace {
 
 std::string Hex(const FactoryUpdateRecord& record, std::size_t begin, std::size_t end)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (std::size_t i = begin; i < end; ++i) {
-        if (i > begin)
-            text += ' ';
-        text += kDigits[record.Bytes()[i] >> 4];
-        text += kDigits[record.Bytes()[i] & 0x0F];
-    }
-    return text;
+    return HexBytes(record.Bytes(), begin, end);
 }
 
 std::string Text(const FactoryUpdateRecord& record, std::size_t offset)

@@ -1,0 +1,40 @@
+// vantrel factory check | stats: the factory's view of the attached logger's
+// calibration, from the same texts the configuration program shows. The
+// calibration itself needs the bench and stays in the program's dialog.
+
+#include "cli/cli_text.h"
+#include "cli/commands.h"
+
+#include "factory/calibration_texts.h"
+#include "logger/logger.h"
+#include "usb/logger_transactions.h"
+#include "usb/usb_driver.h"
+
+#include <memory>
+
+int RunFactory(CCommandArguments& args, const DeviceChoice& device, ToolContext& context)
+{
+    const std::string action = args.Positional("factory action (check or stats)");
+    args.Finish();
+    if (action != "check" && action != "stats")
+        throw CUsageError("unknown factory action \"" + action + "\" (check or stats)");
+
+    const std::unique_ptr<UsbDriver> driver = MakeUsbDriver(device);
+    CUsbLink link(*driver);
+    CStreamPrompter prompter(context.Err);
+    CLogger logger;
+    if (!ReadLogger(logger, link, prompter))
+        return kExitFailure;
+
+    if (action == "stats") {
+        context.Out << CalibrationReport(logger.Settings) << '\n';
+        return kExitOk;
+    }
+    const std::optional<std::string> problem = CalibrationCheck(logger.Settings);
+    if (!problem) {
+        context.Out << "The calibration check finds nothing out of specification.\n";
+        return kExitOk;
+    }
+    context.Out << *problem;
+    return kExitFailure;
+}
