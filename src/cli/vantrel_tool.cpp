@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/export_command.h"
+#include "cli/export_command.h"
 #include "cli/inspect_command.h"
 
 #include <string_view>
@@ -24,6 +25,8 @@ Commands:
   download -o FILE [--force] [--stop]
                                 save the readings as a download file; --stop stops a logging logger first
   inspect FILE [--json]         what the graph program reads from a download file
+  export FILE -o OUT.xlsx [--force]
+                                the readings as a spreadsheet workbook with charts
   export FILE -o OUT.xlsx [--force]
                                 the readings as a spreadsheet workbook with charts
   factory check | factory stats the calibration check (exit 1 on a problem) or report
@@ -88,6 +91,8 @@ int RunVantrel(std::vector<std::string> args, ToolContext& context)
             return RunSim(rest, context);
         if (command == "factory")
             return RunFactory(rest, device, context);
+        if (command == "export")
+            return RunExport(rest, context);
         if (command == "export")
             return RunExport(rest, context);
         if (command == "inspect")
