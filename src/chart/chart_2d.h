@@ -137,6 +137,7 @@ public:
     void SetCursorMarkerShown(bool shown);
     void SetCursorMarker(double x);
     double CursorMarker() const { return cursorX_; }
+    bool CursorMarkerShown() const { return cursorShown_; }
 
     // Zoom box outline, in widget pixels, drawn over the data.
     void SetZoomBox(const QRect& box);

@@ -364,7 +364,7 @@ void CChart2D::DrawDataLayer(QPainter& painter, const Layout& l) const
         for (const double v : l.YTicks[i]) {
             const double y = l.YSnapped(axis, v, sy);
             painter.drawLine(QPointF(axisX, y), QPointF(tickEnd, y));
-            const QString label = QString::number(v, 'f', l.YDecimals[i]);
+            const QString label = QString::fromStdString(TickLabel(v, l.YDecimals[i], l.YTickStep[i]));
             const QRectF rect = onLeft ? QRectF(0, y - lineHeight / 2, tickEnd - kLabelGap, lineHeight)
                                        : QRectF(tickEnd + kLabelGap, y - lineHeight / 2, l.Size.width(), lineHeight);
             painter.drawText(rect, (onLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, label);

@@ -46,6 +46,7 @@ CChart2D::Layout CChart2D::ComputeLayout(QSize size) const
     for (const ChartAxis axis : {ChartAxis::Y, ChartAxis::Y2})
         std::tie(l.YMin[Index(axis)], l.YMax[Index(axis)]) = EffectiveY(axis);
     l.ShowY2 = HasShownPoints(ChartAxis::Y2);
+    l.Empty = !DataXExtent().has_value();
 
     // Top down: header, axis titles, plot; bottom up: footer, legend, time labels.
     double top = b;
@@ -102,11 +103,15 @@ CChart2D::Layout CChart2D::ComputeLayout(QSize size) const
         const std::size_t i = Index(axis);
         const int precision = Axis(axis).Precision;
         const double step = TickStep(l.YMin[i], l.YMax[i], plotHeight, 3 * small.height(), precision);
-        l.YTicks[i] = ValueTicks(l.YMin[i], l.YMax[i], step);
         l.YDecimals[i] = LabelDecimals(step, precision);
+        l.YTickStep[i] = step;
+        // An empty chart is a bare frame: nothing to scale.
+        if (l.Empty)
+            return 0.0;
+        l.YTicks[i] = AxisTicks(l.YMin[i], l.YMax[i], step, plotHeight, small.height() * 1.2);
         double widest = 0;
         for (const double v : l.YTicks[i])
-            widest = std::max(widest, small.horizontalAdvance(QString::number(v, 'f', l.YDecimals[i])));
+            widest = std::max(widest, small.horizontalAdvance(QString::fromStdString(TickLabel(v, l.YDecimals[i], step))));
         return widest;
     };
     const double timeLabelWidth = small.horizontalAdvance(QString::fromStdString(WidestTimeLabel(TimeLabelFormat::HourMinuteSecond)));
@@ -120,6 +125,8 @@ CChart2D::Layout CChart2D::ComputeLayout(QSize size) const
     l.Plot = QRect(plotLeft, plotTop, std::max(2, static_cast<int>(std::lround(right)) - plotLeft),
                    std::max(2, static_cast<int>(std::lround(bottom)) - plotTop));
 
+    if (l.Empty)
+        return l;
     l.XTicks = TimeAxisTicks(timeBase_, l.XMin, l.XMax, l.Plot.width(), [&](TimeLabelFormat format) {
         return small.horizontalAdvance(QString::fromStdString(WidestTimeLabel(format))) + 2 * small.averageCharWidth();
     });

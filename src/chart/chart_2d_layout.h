@@ -18,7 +18,9 @@ namespace chart_layout {
 
 inline constexpr int kTickLength = 5;
 inline constexpr int kLabelGap = 3;
-inline constexpr double kLegendSample = 28;
+// Long enough for two periods of the longest dash pattern at the traces' width,
+// so that the alarm lines' legend samples tell them apart.
+inline constexpr double kLegendSample = 70;
 inline constexpr double kLegendSpacing = 18;
 // Beyond this an X value names no time any file can span.
 inline constexpr double kTimeLimit = 1e15;
@@ -44,6 +46,8 @@ struct CChart2D::Layout {
     std::vector<TimeTick> XTicks;
     std::array<std::vector<double>, 2> YTicks;
     std::array<int, 2> YDecimals{};
+    std::array<double, 2> YTickStep{};
+    bool Empty = false; // no data object has points: a bare frame
     struct LegendEntry {
         ChartAxis Axis;
         int Set;

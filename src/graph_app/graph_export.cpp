@@ -10,6 +10,10 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 
 #include <filesystem>
 
@@ -31,14 +35,57 @@ private:
     std::ostream& err_;
 };
 
+std::optional<std::string> SaveBytes(const QString& path, const QByteArray& bytes)
+{
+    const SaveResult saved = SaveFileAtomically(std::filesystem::path(QFile::encodeName(path).toStdString()),
+                                                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                                true);
+    if (!saved.Ok)
+        return saved.Error;
+    return std::nullopt;
+}
+
+// A PDF page's resolution: fine enough for the traces' pixel columns, coarse
+// enough to keep the file small.
+constexpr int kPdfResolution = 300;
+
 } // namespace
 
-int ExportGraphPicture(const QString& picturePath, const QString& downloadFile, std::ostream& err)
+std::optional<std::string> WriteChartPdf(const CVantrelGraphView& view, const QString& pdfPath)
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(kPdfResolution);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
+                                         QPageLayout::Millimeter));
+        writer.setCreator(QStringLiteral("VantrelGraph"));
+        QPainter painter(&writer);
+        if (!view.PrintPage(painter))
+            return "The chart could not be drawn.";
+    }
+    return SaveBytes(pdfPath, bytes);
+}
+
+int ExportGraphPicture(const QString& outputPath, const QString& downloadFile, std::ostream& err)
 {
     CDownloadData document;
     CStreamPrompter prompter(err);
     if (!ReadDownloadFile(std::filesystem::path(QFile::encodeName(downloadFile).toStdString()), document, prompter))
         return 1;
+
+    if (outputPath.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        CVantrelGraphView view;
+        view.resize(kPictureSize);
+        view.OnInitialUpdate(document);
+        if (const auto error = WriteChartPdf(view, outputPath)) {
+            err << *error << '\n';
+            return 1;
+        }
+        return 0;
+    }
 
     const QImage picture = RenderDocumentChart(document, kPictureSize);
     QByteArray bytes;
@@ -48,11 +95,8 @@ int ExportGraphPicture(const QString& picturePath, const QString& downloadFile, 
         err << "The picture could not be drawn.\n";
         return 1;
     }
-    const SaveResult saved = SaveFileAtomically(std::filesystem::path(QFile::encodeName(picturePath).toStdString()),
-                                                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                                true);
-    if (!saved.Ok) {
-        err << saved.Error << '\n';
+    if (const auto error = SaveBytes(outputPath, bytes)) {
+        err << *error << '\n';
         return 1;
     }
     return 0;

@@ -1,11 +1,21 @@
 #pragma once
-// "VantrelGraph --export OUT.png FILE": the chart of a download file as the
-// window shows it, drawn into a 1024 x 768 picture without any window.
+// "VantrelGraph --export OUT FILE": the chart of a download file as the window
+// shows it, without any window: a 1024 x 768 picture for OUT.png, the printed
+// page as a vector PDF for OUT.pdf. The PDF of a view as shown ("Export to
+// PDF...") comes from the same page drawing.
 
 #include <QString>
 
+#include <optional>
 #include <ostream>
+#include <string>
 
-// Returns the exit code: 0 when the picture is written, 1 when the file is
-// rejected (the reader's message on err) or the picture cannot be saved.
-int ExportGraphPicture(const QString& picturePath, const QString& downloadFile, std::ostream& err);
+class CVantrelGraphView;
+
+// Returns the exit code: 0 when the file is written, 1 when the download file
+// is rejected (the reader's message on err) or the output cannot be saved.
+int ExportGraphPicture(const QString& outputPath, const QString& downloadFile, std::ostream& err);
+
+// The view's printed page on one A4 landscape PDF page, saved whole or not at
+// all; the reason when it cannot be.
+std::optional<std::string> WriteChartPdf(const CVantrelGraphView& view, const QString& pdfPath);

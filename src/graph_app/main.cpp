@@ -42,14 +42,14 @@ int main(int argc, char* argv[])
     parser.setApplicationDescription("Draws a Vantrel download file as a chart.");
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption exportOption("export", "Draw the chart of FILE into the picture OUT.png and exit.",
-                                          "OUT.png");
+    const QCommandLineOption exportOption("export", "Draw the chart of FILE into OUT (a .png picture, or the printed page as a .pdf) and exit.",
+                                          "OUT");
     parser.addOption(exportOption);
     parser.addPositionalArgument("FILE", "The download file to open.", "[FILE]");
     parser.process(application);
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1 || (parser.isSet(exportOption) && files.size() != 1)) {
-        std::cerr << "usage: VantrelGraph [FILE]\n       VantrelGraph --export OUT.png FILE\n";
+        std::cerr << "usage: VantrelGraph [FILE]\n       VantrelGraph --export OUT.png|OUT.pdf FILE\n";
         return 2;
     }
     if (parser.isSet(exportOption))

@@ -35,6 +35,13 @@ QAction* MakeAction(QObject* parent, const QString& text, const QString& prompt,
 // cannot be chosen yet.
 void NotYetAvailable(QAction* action) { action->setEnabled(false); }
 
+// The desktop theme's icon where it has one, ours otherwise.
+void SetIcon(QAction* action, const char* themeName, const char* ours)
+{
+    action->setIcon(QIcon::fromTheme(QString::fromLatin1(themeName),
+                                     QIcon(QStringLiteral(":/vantrel/toolbar/") + QString::fromLatin1(ours))));
+}
+
 std::optional<QString> FirstLocalFile(const QMimeData* mime)
 {
     if (mime == nullptr || !mime->hasUrls())
@@ -56,6 +63,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), view_(new CVantre
     CreateToolBar();
     CreateStatusBar();
     view_->SetTracesMenu(tracesMenu_);
+    connect(view_, &CVantrelGraphView::TogglesChanged, this, &CMainFrame::UpdateChartToggles);
     UpdateChartToggles();
     setAcceptDrops(true);
     SetDocumentTitle("Untitled");
@@ -71,6 +79,11 @@ void CMainFrame::CreateMenus()
     print_->setIconText("Print");
     printPreview_ = MakeAction(this, "Print Pre&view", "Display full pages\nPrint Preview");
     printSetup_ = MakeAction(this, "P&rint Setup...", "Change the printer and printing options\nPrint Setup");
+    exportPdf_ = MakeAction(this, "Export to PDF...", "Save the chart as shown as a PDF page\nExport to PDF");
+    connect(print_, &QAction::triggered, this, &CMainFrame::PrintRequested);
+    connect(printPreview_, &QAction::triggered, this, &CMainFrame::PrintPreviewRequested);
+    connect(printSetup_, &QAction::triggered, this, &CMainFrame::PrintSetupRequested);
+    connect(exportPdf_, &QAction::triggered, this, &CMainFrame::ExportPdfRequested);
     export_ = MakeAction(this, "Export to Excel", "Export to Excel");
     closeGraph_ = MakeAction(this, "&Close Graph", "Quit the application\nClose Graph");
     connect(closeGraph_, &QAction::triggered, this, &QWidget::close);
@@ -83,6 +96,7 @@ void CMainFrame::CreateMenus()
     fileMenu_->addAction(printSetup_);
     fileMenu_->addSeparator();
     fileMenu_->addAction(export_);
+    fileMenu_->addAction(exportPdf_);
     recentSeparator_ = fileMenu_->addSeparator();
     recentPlaceholder_ = fileMenu_->addAction("Recent File");
     recentPlaceholder_->setEnabled(false);
@@ -98,8 +112,14 @@ void CMainFrame::CreateMenus()
     xGrid_->setCheckable(true);
     yGrid_ = MakeAction(this, "Y Axis", "Show or hide the grid lines of the value axes\nY Axis grid");
     yGrid_->setCheckable(true);
-    for (QAction* later : {print_, printPreview_, printSetup_, export_, zoomIn_, zoomOut_, markPoints_, xGrid_, yGrid_})
-        NotYetAvailable(later);
+    NotYetAvailable(export_);
+    statistics_ = MakeAction(this, "Statistics...", "Figures of the readings in the visible time range\nStatistics");
+    connect(statistics_, &QAction::triggered, this, &CMainFrame::StatisticsRequested);
+    // Zooming is done by dragging; the item is there to be found and to carry its prompt.
+    connect(zoomOut_, &QAction::triggered, view_, &CVantrelGraphView::OnZoomOut);
+    connect(markPoints_, &QAction::triggered, view_, &CVantrelGraphView::OnMarkPoints);
+    connect(xGrid_, &QAction::triggered, view_, &CVantrelGraphView::OnXGrid);
+    connect(yGrid_, &QAction::triggered, view_, &CVantrelGraphView::OnYGrid);
 
     viewMenu_ = menuBar()->addMenu("&View");
     toolBar_ = new QToolBar("Toolbar", this);
@@ -120,6 +140,8 @@ void CMainFrame::CreateMenus()
     gridMenu_ = viewMenu_->addMenu("Grid Lines...");
     gridMenu_->addAction(xGrid_);
     gridMenu_->addAction(yGrid_);
+    viewMenu_->addSeparator();
+    viewMenu_->addAction(statistics_);
 
     about_ = MakeAction(this, "&About VantrelGraph...",
                         "Display program information, version number and copyright\nAbout");
@@ -141,7 +163,15 @@ void CMainFrame::CreateMenus()
 void CMainFrame::CreateToolBar()
 {
     toolBar_->setObjectName("ToolBar");
-    toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Icons, with the commands' names as tool tips.
+    toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    SetIcon(open_, "document-open", "open.svg");
+    SetIcon(zoomIn_, "zoom-in", "zoom-in.svg");
+    SetIcon(zoomOut_, "zoom-out", "zoom-out.svg");
+    SetIcon(export_, "x-office-spreadsheet", "spreadsheet.svg");
+    SetIcon(print_, "document-print", "print.svg");
+    SetIcon(about_, "help-about", "about.svg");
+    SetIcon(closeGraph_, "window-close", "close.svg");
     toolBar_->addAction(open_);
     toolBar_->addSeparator();
     toolBar_->addAction(zoomIn_);

@@ -41,6 +41,8 @@ public:
     QAction* PrintPreviewAction() const { return printPreview_; }
     QAction* PrintSetupAction() const { return printSetup_; }
     QAction* ExportAction() const { return export_; }
+    QAction* ExportPdfAction() const { return exportPdf_; }
+    QAction* StatisticsAction() const { return statistics_; }
     QAction* CloseGraphAction() const { return closeGraph_; }
     QAction* ToolbarAction() const { return toggleToolBar_; }
     QAction* StatusBarAction() const { return toggleStatusBar_; }
@@ -60,6 +62,11 @@ signals:
     void FileDropped(const QString& path);
     void HelpRequested();
     void AboutRequested();
+    void PrintRequested();
+    void PrintPreviewRequested();
+    void PrintSetupRequested();
+    void ExportPdfRequested();
+    void StatisticsRequested();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -82,6 +89,8 @@ private:
     QAction* printPreview_ = nullptr;
     QAction* printSetup_ = nullptr;
     QAction* export_ = nullptr;
+    QAction* exportPdf_ = nullptr;
+    QAction* statistics_ = nullptr;
     QAction* recentSeparator_ = nullptr;
     QAction* recentPlaceholder_ = nullptr;
     QList<QAction*> recentFiles_;

@@ -3,8 +3,15 @@
 #include "chart/vantrel_graph_view.h"
 #include "desktop/about_dialog.h"
 #include "desktop/file_dialogs.h"
+#include "graph_app/graph_export.h"
 #include "graph_app/main_frame.h"
 #include "logger/prompter.h"
+
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +24,7 @@ constexpr char kCompany[] = "Quillon Devices";
 constexpr char kApplicationTitle[] = "VantrelGraph";
 constexpr char kFailedToOpen[] = "Failed to open document.";
 constexpr char kManualMissing[] = "The user manual could not be found.";
+constexpr char kFailedToPrint[] = "Error: Failed to print graph.";
 
 } // namespace
 
@@ -34,14 +42,20 @@ QString ManualPath()
 
 CVantrelGraphApp::CVantrelGraphApp(Prompter& prompter, FileDialogs& files, UrlOpener openUrl)
     : prompter_(prompter), files_(files), openUrl_(std::move(openUrl)), doc_(currentDataFilePath_, prompter),
-      frame_(std::make_unique<CMainFrame>())
+      frame_(std::make_unique<CMainFrame>()), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
+    // Print and print preview start in landscape.
+    printer_->setPageOrientation(QPageLayout::Landscape);
     CMainFrame* frame = frame_.get();
     QObject::connect(frame, &CMainFrame::FileOpenRequested, frame, [this] { OnFileOpen(); });
     QObject::connect(frame, &CMainFrame::RecentFileRequested, frame, [this](int index) { OnOpenRecentFile(index); });
     QObject::connect(frame, &CMainFrame::FileDropped, frame, [this](const QString& path) { OpenDocumentFile(path); });
     QObject::connect(frame, &CMainFrame::HelpRequested, frame, [this] { OnHelp(); });
     QObject::connect(frame, &CMainFrame::AboutRequested, frame, [this] { OnAppAbout(); });
+    QObject::connect(frame, &CMainFrame::PrintRequested, frame, [this] { OnFilePrint(); });
+    QObject::connect(frame, &CMainFrame::PrintPreviewRequested, frame, [this] { OnFilePrintPreview(); });
+    QObject::connect(frame, &CMainFrame::PrintSetupRequested, frame, [this] { OnFilePrintSetup(); });
+    QObject::connect(frame, &CMainFrame::ExportPdfRequested, frame, [this] { OnExportPdf(); });
 }
 
 CVantrelGraphApp::~CVantrelGraphApp() = default;
@@ -122,6 +136,51 @@ void CVantrelGraphApp::OnAppAbout()
 {
     CAboutDialog about(frame_.get());
     about.exec();
+}
+
+bool CVantrelGraphApp::PrintTo(QPrinter& printer)
+{
+    QPainter painter;
+    if (!painter.begin(&printer) || !frame_->View().PrintPage(painter)) {
+        prompter_.Ask(kFailedToPrint, MessageIcon::Warning, MessageButtons::Ok);
+        return false;
+    }
+    return true;
+}
+
+void CVantrelGraphApp::OnFilePrint()
+{
+    QPrintDialog dialog(printer_.get(), frame_.get());
+    if (dialog.exec() == QDialog::Accepted)
+        PrintTo(*printer_);
+}
+
+void CVantrelGraphApp::OnFilePrintPreview()
+{
+    QPrintPreviewDialog preview(printer_.get(), frame_.get());
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [this](QPrinter* printer) { PrintTo(*printer); });
+    preview.exec();
+}
+
+void CVantrelGraphApp::OnFilePrintSetup()
+{
+    QPageSetupDialog dialog(printer_.get(), frame_.get());
+    dialog.exec();
+}
+
+void CVantrelGraphApp::OnExportPdf()
+{
+    FileDialogRequest request;
+    request.Filters = {{"PDF Files", {"*.pdf"}}};
+    request.DefaultSuffix = "pdf";
+    request.InitialName = QFileInfo(doc_.Title()).completeBaseName() + ".pdf";
+    request.MustExist = false;
+    const std::optional<QString> path = files_.SaveFile(request);
+    if (!path)
+        return;
+    if (const auto error = WriteChartPdf(frame_->View(), *path))
+        prompter_.Ask(*error, MessageIcon::Warning, MessageButtons::Ok);
 }
 
 void CVantrelGraphApp::UpdateViews()

@@ -14,6 +14,7 @@
 class CMainFrame;
 class FileDialogs;
 class Prompter;
+class QPrinter;
 
 class CVantrelGraphApp {
 public:
@@ -43,6 +44,18 @@ public:
     void OnHelp();
     void OnAppAbout();
 
+    // Printing: the print dialog, then the page; the preview window; the
+    // printer and page set-up. All start in landscape.
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnFilePrintSetup();
+    // Draws the view's page on the printer; "Error: Failed to print graph." when
+    // the page cannot be drawn there.
+    bool PrintTo(QPrinter& printer);
+    // "Export to PDF...": the save dialog, then the page as shown into the file.
+    void OnExportPdf();
+    QPrinter& Printer() { return *printer_; }
+
     // The open data file; empty when none is open or its load failed.
     const QString& CurrentDataFilePath() const { return currentDataFilePath_; }
     CVantrelGraphDoc& Doc() { return doc_; }
@@ -61,6 +74,7 @@ private:
     CVantrelGraphDoc doc_;
     CRecentFileList recentFiles_;
     std::unique_ptr<CMainFrame> frame_;
+    std::unique_ptr<QPrinter> printer_;
 };
 
 // The installed user manual, or the one in the source tree when the program runs

@@ -22,6 +22,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QWindow>
+#include <QPrinter>
 
 #include <gtest/gtest.h>
 
@@ -237,14 +238,14 @@ TEST_F(GraphApp, MenusToolbarAndPrompts)
     EXPECT_EQ(Texts(f.menuBar()->actions()), QStringList({"&File", "&View", "&Help"}));
     EXPECT_EQ(Texts(f.FileMenu()->actions()),
               QStringList({"&Open...", "|", "&Print...", "Print Pre&view", "P&rint Setup...", "|", "Export to Excel",
-                           "|", "&1 " + QDir::toNativeSeparators(folder_.filePath("Fridge.txt")), "|",
+                           "Export to PDF...", "|", "&1 " + QDir::toNativeSeparators(folder_.filePath("Fridge.txt")), "|",
                            "&Close Graph"}));
     const QList<QAction*> view = f.ViewMenu()->actions();
     ASSERT_GE(view.size(), 9);
     EXPECT_EQ(view[7]->text(), "Show traces...");
     EXPECT_EQ(view[7]->menu(), f.TracesMenu());
     EXPECT_EQ(Texts(view), QStringList({"&Toolbar", "&Status Bar", "|", "Zoom In", "Zoom Out", "|", "Mark Points",
-                                        "Show traces...", "Grid Lines..."}));
+                                        "Show traces...", "Grid Lines...", "|", "Statistics..."}));
     EXPECT_EQ(Texts(f.GridMenu()->actions()), QStringList({"X Axis", "Y Axis"}));
     EXPECT_EQ(Texts(f.HelpMenu()->actions()), QStringList{"&About VantrelGraph..."});
 
@@ -264,13 +265,36 @@ TEST_F(GraphApp, MenusToolbarAndPrompts)
     EXPECT_EQ(buttons, QStringList({"Open", "|", "Zoom In", "Zoom Out", "|", "Export to Excel", "|", "Print", "|",
                                     "About", "|", "Close Graph"}));
 
-    // What comes later is there and harmless; the grid check marks show the chart's grids.
-    for (QAction* later : {f.PrintAction(), f.PrintPreviewAction(), f.PrintSetupAction(), f.ExportAction(),
-                           f.ZoomInAction(), f.ZoomOutAction(), f.MarkPointsAction()})
-        EXPECT_FALSE(later->isEnabled()) << later->text().toStdString();
+    // Icon buttons, each named by its tool tip.
+    for (const QAction* a : f.ToolBar()->actions()) {
+        if (a->isSeparator())
+            continue;
+        EXPECT_FALSE(a->icon().isNull()) << a->iconText().toStdString();
+        EXPECT_FALSE(a->toolTip().isEmpty()) << a->iconText().toStdString();
+    }
+    EXPECT_EQ(f.ToolBar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+
+    for (QAction* live : {f.PrintAction(), f.PrintPreviewAction(), f.PrintSetupAction(), f.ExportPdfAction(),
+                          f.ZoomInAction(), f.ZoomOutAction(), f.MarkPointsAction(), f.XGridAction(),
+                          f.YGridAction(), f.StatisticsAction()})
+        EXPECT_TRUE(live->isEnabled()) << live->text().toStdString();
+    // The check marks show the chart's toggles and follow them.
     EXPECT_FALSE(f.MarkPointsAction()->isChecked());
     EXPECT_TRUE(f.XGridAction()->isChecked());
     EXPECT_TRUE(f.YGridAction()->isChecked());
+    f.MarkPointsAction()->trigger();
+    f.XGridAction()->trigger();
+    f.YGridAction()->trigger();
+    EXPECT_TRUE(f.MarkPointsAction()->isChecked());
+    EXPECT_FALSE(f.XGridAction()->isChecked());
+    EXPECT_FALSE(f.YGridAction()->isChecked());
+    EXPECT_TRUE(f.View().Flags().MarkPoints);
+    EXPECT_FALSE(f.View().Chart().XGrid());
+    EXPECT_FALSE(f.View().Chart().YGrid(ChartAxis::Y));
+    // A second file keeps them.
+    ASSERT_TRUE(app_->OpenDocumentFile(Write("Lab.txt", kHumidityFile)));
+    EXPECT_TRUE(f.MarkPointsAction()->isChecked());
+    EXPECT_FALSE(f.XGridAction()->isChecked());
 }
 
 TEST_F(GraphApp, BarsHideAndShow)
@@ -306,6 +330,51 @@ TEST_F(GraphApp, CloseGraphEndsTheProgramWithoutAQuestion)
     Frame().CloseGraphAction()->trigger();
     EXPECT_FALSE(Frame().isVisible());
     EXPECT_TRUE(prompter_.shown.empty());
+}
+
+TEST_F(GraphApp, PrintsInLandscapeAndReportsAPageThatCannotBeDrawn)
+{
+    ASSERT_TRUE(app_->InitInstance(Write("Lab.txt", kHumidityFile)));
+    EXPECT_EQ(app_->Printer().pageLayout().orientation(), QPageLayout::Landscape);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    const QString pdf = folder_.filePath("printed.pdf");
+    printer.setOutputFileName(pdf);
+    EXPECT_TRUE(app_->PrintTo(printer));
+    QFile printed(pdf);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(printed.readAll().startsWith("%PDF"));
+    EXPECT_TRUE(prompter_.shown.empty());
+
+    printer.setOutputFileName(folder_.filePath("no/such/folder/printed.pdf"));
+    EXPECT_FALSE(app_->PrintTo(printer));
+    ASSERT_EQ(prompter_.shown.size(), 1u);
+    EXPECT_EQ(prompter_.shown.front().Text, "Error: Failed to print graph.");
+}
+
+TEST_F(GraphApp, ExportToPdfSavesThePageAsShown)
+{
+    ASSERT_TRUE(app_->InitInstance(Write("Lab.txt", kHumidityFile)));
+    const QString pdf = folder_.filePath("chart.pdf");
+    files_.answers.push_back(pdf);
+    Frame().ExportPdfAction()->trigger();
+    ASSERT_EQ(files_.asked.size(), 1u);
+    EXPECT_TRUE(files_.asked.front().Save);
+    EXPECT_EQ(files_.asked.front().Request.InitialName, "Lab.pdf");
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+
+    // A folder that is not there: the reason, and no file.
+    files_.answers.push_back(folder_.filePath("gone/chart.pdf"));
+    Frame().ExportPdfAction()->trigger();
+    ASSERT_EQ(prompter_.shown.size(), 1u);
+    EXPECT_FALSE(QFile::exists(folder_.filePath("gone/chart.pdf")));
+    // Cancelled: nothing.
+    Frame().ExportPdfAction()->trigger();
+    EXPECT_EQ(prompter_.shown.size(), 1u);
 }
 
 } // namespace

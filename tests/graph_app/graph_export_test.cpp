@@ -50,6 +50,19 @@ TEST_F(GraphExport, DrawsTheChartIntoAPicture)
     EXPECT_GT(RedPixels(image), 100); // the readings and the alarm line
 }
 
+TEST_F(GraphExport, PdfNameGivesThePrintedPageAsAVectorPdf)
+{
+    const QString pdf = folder_.filePath("fridge.pdf");
+    std::ostringstream err;
+    ASSERT_EQ(ExportGraphPicture(pdf, Write("Fridge.txt", kFile), err), 0) << err.str();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_FALSE(bytes.contains("/Subtype /Image"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
+}
+
 TEST_F(GraphExport, RejectedFileGivesTheMessageAndNoPicture)
 {
     const QString picture = folder_.filePath("broken.png");
