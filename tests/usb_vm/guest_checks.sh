@@ -57,6 +57,10 @@ wait_detached() {
 }
 
 FFS=/sys/kernel/config/usb_gadget/logger
+# gadgetfs keeps the endpoint numbers it is given; FunctionFS on dummy_hcd
+# moves bulk OUT to 2, which the backend must find in the descriptors.
+ENDPOINTS="ep_01 ep_81 "
+[ "$MODE" = functionfs ] && ENDPOINTS="ep_02 ep_81 "
 if [ "$MODE" = gadgetfs ]; then
     mkdir -p /dev/gadget && mount -t gadgetfs gadgetfs /dev/gadget || { echo "USBVM-ERROR gadgetfs"; exit 11; }
 else
@@ -93,12 +97,15 @@ gadget_up() {
     wait_attached "$2" $want
 }
 
-# gadget_down ID: unplugs it (if a cue has not done so already).
+# gadget_down ID: unplugs it (if a cue has not done so already) and shows
+# what the gadget saw, the chip's requests counted.
 gadget_down() {
     kill "$GADGET_PID" 2>/dev/null
     wait "$GADGET_PID" 2>/dev/null
     [ "$MODE" = functionfs ] && echo "" > $FFS/UDC 2>/dev/null
     wait_detached "$1"
+    echo "    $(grep -c 'GADGET vendor request' "$GADGET_LOG") vendor requests taken; other events:"
+    grep -v 'GADGET vendor request' "$GADGET_LOG" | sed 's/^/    /'
 }
 
 # run DIR LABEL ARGS...: vantrel in DIR, its output kept as LABEL.out/.err/.rc.
@@ -128,6 +135,9 @@ for ref in /ref/*; do
         continue
     fi
     driver=$(interface_driver $DEFAULT_ID)
+    d=$(usb_device $DEFAULT_ID)
+    endpoints=$(cd "$d/$(basename "$d"):1.0" && ls -d ep_* | tr '\n' ' ')
+    check "$name-endpoints ($endpoints)" [ "$endpoints" = "$ENDPOINTS" ]
     t0=$(uptime_now)
     while read -r label args; do
         run "$out" "$label" --device usb $args
