@@ -41,6 +41,8 @@ private:
 
 } // namespace
 
+void SleepFor(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+
 bool CUsbLink::ReadPacket(std::span<std::uint8_t> buffer, std::uint32_t& bytesRead, std::uint32_t timeoutMs)
 {
     bytesRead = 0;
@@ -48,14 +50,17 @@ bool CUsbLink::ReadPacket(std::span<std::uint8_t> buffer, std::uint32_t& bytesRe
     if (timeoutMs != 0) {
         driver_.SetTimeouts(timeoutMs, 0);
     } else {
-        for (;;) {
+        // A device whose queue never fills must not hold the program for ever.
+        for (std::uint32_t polls = 0;; ++polls) {
             std::uint32_t queued = 0;
             std::uint32_t status = 0;
             if (driver_.CheckRxQueue(handle_, queued, status) != usb_status::Success)
                 return false;
             if ((status & usb_queue::Ready) != 0)
                 break;
-            std::this_thread::sleep_for(kQueuePollInterval);
+            if (polls * kQueuePollInterval.count() >= kLinkTimeoutMs)
+                return false;
+            pause_(kQueuePollInterval);
         }
     }
     const int status = driver_.Read(handle_, buffer, bytesRead);
@@ -133,7 +138,7 @@ bool CUsbLink::ReadSettings(std::uint32_t deviceIndex, LoggerSettings& destinati
         std::uint32_t length = 0;
         ok = SendCommand(logger_command::ReadSettings, kUnusedParameter) && ReadReplyLength(length);
         if (ok) {
-            std::this_thread::sleep_for(kSettingsReplyPause);
+            pause_(kSettingsReplyPause);
             // The block has 256 bytes whatever the device announces; anything
             // beyond them is read and dropped so the reply is taken whole.
             const std::uint32_t kept = std::min<std::uint32_t>(length, LoggerSettings::Size);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <utility>
 
 class LoggerSettings;
 class Prompter;
@@ -30,9 +31,14 @@ inline constexpr std::size_t kReplyHeaderSize = 3;
 // The logger needs a moment between its reply header and the settings bytes.
 inline constexpr std::chrono::milliseconds kSettingsReplyPause{10};
 
+// Waits for the given time; the link's pauses go through it so that simulated
+// devices and tests need not really wait.
+using LinkPause = std::function<void(std::chrono::milliseconds)>;
+void SleepFor(std::chrono::milliseconds duration);
+
 class CUsbLink {
 public:
-    explicit CUsbLink(UsbDriver& driver) : driver_(driver) {}
+    explicit CUsbLink(UsbDriver& driver, LinkPause pause = SleepFor) : driver_(driver), pause_(std::move(pause)) {}
     CUsbLink(const CUsbLink&) = delete;
     CUsbLink& operator=(const CUsbLink&) = delete;
 
@@ -41,7 +47,7 @@ public:
     UsbDriver& Driver() { return driver_; }
 
     // Packet primitives on the open device. A timeout of 0 waits until the
-    // receive queue reports data before reading.
+    // receive queue reports data before reading, for the link's timeout at most.
     bool ReadPacket(std::span<std::uint8_t> buffer, std::uint32_t& bytesRead, std::uint32_t timeoutMs);
     bool WritePacket(std::span<const std::uint8_t> buffer, std::uint32_t& bytesWritten, std::uint32_t timeoutMs);
 
@@ -63,6 +69,7 @@ private:
     bool ReadReplyLength(std::uint32_t& length);
 
     UsbDriver& driver_;
+    LinkPause pause_;
     std::uint32_t presentCount_ = 0;
     UsbHandle handle_ = kNoDeviceHandle;
 };

@@ -46,6 +46,20 @@ TEST_F(UsbLinkTest, AnAbsurdDeviceCountEndsTheSearchSoon)
     EXPECT_EQ(link.PresentCount(), kMaxUsbDevices);
 }
 
+// Waiting for the receive queue ends after the link's timeout when nothing
+// ever comes, and the waits go through the link's pause, not a real sleep.
+TEST(UsbLinkQueueWait, EndsWhenTheQueueNeverFills)
+{
+    CScriptedDriver driver;
+    std::chrono::milliseconds waited{0};
+    CUsbLink link(driver, [&waited](std::chrono::milliseconds d) { waited += d; });
+    std::array<std::uint8_t, 2> buffer{};
+    std::uint32_t got = 0;
+    EXPECT_FALSE(link.ReadPacket(buffer, got, 0));
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(waited.count(), kLinkTimeoutMs);
+}
+
 TEST_F(UsbLinkTest, ReadSettingsSendsThePacketAndKeepsMissingBytesZero)
 {
     Bytes data(200);
