@@ -56,7 +56,8 @@ mkdir -p "$CACHE"
 exec 9>"$CACHE/.lock"
 flock 9
 MODULES="usb-common usbcore usbserial cp210x udc-core dummy_hcd gadgetfs configfs libcomposite usb_f_fs"
-if [ ! -e "$CACHE/ready" ]; then
+# The cache names its kernel package and modules; another module list builds it again.
+if [ "$(sed -n 2p "$CACHE/ready" 2>/dev/null)" != "$MODULES" ]; then
     log "fetching the guest kernel and busybox into $CACHE"
     rm -rf "$CACHE/debs" "$CACHE/kernel" "$CACHE/busybox" "$CACHE/base"
     mkdir -p "$CACHE/debs" "$CACHE/kernel" "$CACHE/busybox" "$CACHE/base/lib/modules"
@@ -94,7 +95,7 @@ if [ ! -e "$CACHE/ready" ]; then
     cp "$CACHE/busybox/bin/busybox" "$CACHE/base/bin/"
     (cd "$CACHE/base" && find . | "$CACHE/busybox/bin/busybox" cpio -o -H newc 2>/dev/null | gzip -1 > "$CACHE/base.cpio.gz")
     rm -rf "$CACHE/debs" "$CACHE/kernel" "$CACHE/base"
-    echo "$kpkg" > "$CACHE/ready"
+    printf '%s\n%s\n' "$kpkg" "$MODULES" > "$CACHE/ready"
 fi
 flock -u 9
 BUSYBOX=$CACHE/busybox/bin/busybox
@@ -158,7 +159,7 @@ RESULT=$WORK/result.log
 CONSOLE=$WORK/console.log
 CMDLINE="console=ttyS0 quiet loglevel=4 panic=-1 usbvm.mode=$MODE usbvm.now=$NOW"
 [ -n "${VANTREL_USB_VM_CUE:-}" ] && CMDLINE+=" usbvm.cue=$VANTREL_USB_VM_CUE"
-log "booting ($MODE, kernel $(cat "$CACHE/ready"))"
+log "booting ($MODE, kernel $(head -n 1 "$CACHE/ready"))"
 t0=$(date +%s%N)
 set +e
 timeout "$TIMEOUT" qemu-system-x86_64 -accel tcg -cpu max -machine pc -m 512 -smp 1 -nodefaults \
@@ -180,8 +181,8 @@ grep -qx 'USBVM-EXIT 0' "$RESULT.txt" || { log "FAIL: the checks did not pass"; 
 grep -qx 'USBVM-RESULT PASS' "$RESULT.txt" || ok=0
 ! grep -q '^CHECK FAIL' "$RESULT.txt" || ok=0
 # Every scenario must have reported, so that a guest that stops early cannot pass.
-for name in type1-temperature-readings.csv type13-humidity-readings.csv type5-scaled-readings.csv \
-            unplug-no-file unplug-link-message other-id-found-with-usb-id; do
+for name in type1-temperature-endpoints type1-temperature-serial-driver-back type1-temperature-readings.csv \
+            type13-humidity-readings.csv type5-scaled-readings.csv unplug-no-file unplug-link-message other-id-found-with-usb-id; do
     grep -q "^CHECK ok $name" "$RESULT.txt" || { log "FAIL: no passing check $name"; ok=0; }
 done
 if [ $ok = 1 ]; then
