@@ -16,6 +16,54 @@ constexpr int kLowestRawAboveZero = 31;
 
 } // namespace
 
+CListAlarmsLogic::CListAlarmsLogic(CWizardSession& session, int page, Levels levels)
+    : session_(session), page_(page), levels_(levels)
+{
+    using namespace status_flag;
+    if (levels == Levels::Humidity)
+        bits_ = {RhHighAlarmEnabled, RhLowAlarmEnabled, RhHighAlarmHold, RhLowAlarmHold};
+    else
+        bits_ = {HighAlarmEnabled, LowAlarmEnabled, HighAlarmHold, LowAlarmHold};
+}
+
+LevelList CListAlarmsLogic::CurrentList() const
+{
+    const bool fahrenheit = session_.Settings().UnitOptions() != 0;
+    switch (levels_) {
+    case Levels::Temperature:
+        return TemperatureLevelList(fahrenheit);
+    case Levels::Lite:
+        return LiteLevelList(fahrenheit);
+    case Levels::Humidity:
+        break;
+    }
+    return HumidityLevelList();
+}
+
+double CListAlarmsLogic::StoredHigh() const
+{
+    return levels_ == Levels::Humidity ? session_.Settings().GetRhHighAlarm() : session_.Logger().GetHighAlarmValue();
+}
+
+double CListAlarmsLogic::StoredLow() const
+{
+    return levels_ == Levels::Humidity ? session_.Settings().GetRhLowAlarm() : session_.Logger().GetLowAlarmValue();
+}
+
+void CListAlarmsLogic::StoreLevels(double high, double low)
+{
+    CLogger& logger = session_.Logger();
+    LoggerSettings& s = logger.Settings;
+    if (levels_ == Levels::Humidity) {
+        s.SetRhHighAlarmRaw(static_cast<std::uint8_t>(CLogger::RhToRaw(high)));
+        s.SetRhLowAlarmRaw(static_cast<std::uint8_t>(CLogger::RhToRaw(low)));
+    } else {
+        // One byte each for the temperature types, 16-bit words for the lite logger.
+        s.SetHighAlarmRaw(AlarmRaw(logger, high));
+        s.SetLowAlarmRaw(AlarmRaw(logger, low));
+    }
+}
+
 void CListAlarmsLogic::SetBit(std::uint16_t mask, bool on)
 {
     LoggerSettings& s = session_.Settings();
@@ -76,65 +124,6 @@ StepResult CListAlarmsLogic::Back()
     if (BackSavesPage(page_))
         Save();
     return StepResult::Show(PreviousSetupPage(session_.TypeCode(), page_));
-}
-
-namespace {
-
-constexpr std::uint16_t kTemperatureBits[] = {status_flag::HighAlarmEnabled, status_flag::LowAlarmEnabled,
-                                              status_flag::HighAlarmHold, status_flag::LowAlarmHold};
-
-} // namespace
-
-CSetupAlarmsLogic::CSetupAlarmsLogic(CWizardSession& session)
-    : CListAlarmsLogic(session, wizard_page::Alarms,
-                       {kTemperatureBits[0], kTemperatureBits[1], kTemperatureBits[2], kTemperatureBits[3]})
-{
-}
-
-LevelList CSetupAlarmsLogic::CurrentList() const { return TemperatureLevelList(session_.Settings().UnitOptions() != 0); }
-double CSetupAlarmsLogic::StoredHigh() const { return session_.Logger().GetHighAlarmValue(); }
-double CSetupAlarmsLogic::StoredLow() const { return session_.Logger().GetLowAlarmValue(); }
-
-void CSetupAlarmsLogic::StoreLevels(double high, double low)
-{
-    CLogger& logger = session_.Logger();
-    logger.Settings.SetHighAlarmRaw(AlarmRaw(logger, high));
-    logger.Settings.SetLowAlarmRaw(AlarmRaw(logger, low));
-}
-
-CSetupLiteAlarmsLogic::CSetupLiteAlarmsLogic(CWizardSession& session)
-    : CListAlarmsLogic(session, wizard_page::LiteAlarms,
-                       {kTemperatureBits[0], kTemperatureBits[1], kTemperatureBits[2], kTemperatureBits[3]})
-{
-}
-
-LevelList CSetupLiteAlarmsLogic::CurrentList() const { return LiteLevelList(session_.Settings().UnitOptions() != 0); }
-double CSetupLiteAlarmsLogic::StoredHigh() const { return session_.Logger().GetHighAlarmValue(); }
-double CSetupLiteAlarmsLogic::StoredLow() const { return session_.Logger().GetLowAlarmValue(); }
-
-void CSetupLiteAlarmsLogic::StoreLevels(double high, double low)
-{
-    CLogger& logger = session_.Logger();
-    logger.Settings.SetHighAlarmRaw(AlarmRaw(logger, high));
-    logger.Settings.SetLowAlarmRaw(AlarmRaw(logger, low));
-}
-
-CSetupRHAlarmsLogic::CSetupRHAlarmsLogic(CWizardSession& session)
-    : CListAlarmsLogic(session, wizard_page::RhAlarms,
-                       {status_flag::RhHighAlarmEnabled, status_flag::RhLowAlarmEnabled, status_flag::RhHighAlarmHold,
-                        status_flag::RhLowAlarmHold})
-{
-}
-
-LevelList CSetupRHAlarmsLogic::CurrentList() const { return HumidityLevelList(); }
-double CSetupRHAlarmsLogic::StoredHigh() const { return session_.Settings().GetRhHighAlarm(); }
-double CSetupRHAlarmsLogic::StoredLow() const { return session_.Settings().GetRhLowAlarm(); }
-
-void CSetupRHAlarmsLogic::StoreLevels(double high, double low)
-{
-    LoggerSettings& s = session_.Settings();
-    s.SetRhHighAlarmRaw(static_cast<std::uint8_t>(CLogger::RhToRaw(high)));
-    s.SetRhLowAlarmRaw(static_cast<std::uint8_t>(CLogger::RhToRaw(low)));
 }
 
 double CSetupVoltageAlarmsLogic::Minimum() const { return session_.Logger().RawToValue(0.0); }

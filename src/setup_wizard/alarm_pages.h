@@ -32,23 +32,24 @@ public:
     const LevelList& List() const { return list_; }
 
 protected:
-    struct Bits {
-        std::uint16_t HighEnabled, LowEnabled, HighHold, LowHold;
-    };
-    CListAlarmsLogic(CWizardSession& session, int page, Bits bits) : session_(session), page_(page), bits_(bits) {}
-    ~CListAlarmsLogic() = default;
-
-    virtual LevelList CurrentList() const = 0;
-    virtual double StoredHigh() const = 0;
-    virtual double StoredLow() const = 0;
-    virtual void StoreLevels(double high, double low) = 0;
+    enum class Levels { Temperature, Lite, Humidity };
+    CListAlarmsLogic(CWizardSession& session, int page, Levels levels);
 
     CWizardSession& session_;
 
 private:
+    struct Bits {
+        std::uint16_t HighEnabled, LowEnabled, HighHold, LowHold;
+    };
+
+    LevelList CurrentList() const;
+    double StoredHigh() const;
+    double StoredLow() const;
+    void StoreLevels(double high, double low);
     void SetBit(std::uint16_t mask, bool on);
 
     int page_;
+    Levels levels_;
     Bits bits_;
     LevelList list_;
 };
@@ -56,37 +57,28 @@ private:
 // Temperature alarms of types 1, 2, 3, 12, 13.
 class CSetupAlarmsLogic final : public CListAlarmsLogic {
 public:
-    explicit CSetupAlarmsLogic(CWizardSession& session);
-
-private:
-    LevelList CurrentList() const override;
-    double StoredHigh() const override;
-    double StoredLow() const override;
-    void StoreLevels(double high, double low) override;
+    explicit CSetupAlarmsLogic(CWizardSession& session)
+        : CListAlarmsLogic(session, wizard_page::Alarms, Levels::Temperature)
+    {
+    }
 };
 
 // Temperature alarms of the lite logger (type 8).
 class CSetupLiteAlarmsLogic final : public CListAlarmsLogic {
 public:
-    explicit CSetupLiteAlarmsLogic(CWizardSession& session);
-
-private:
-    LevelList CurrentList() const override;
-    double StoredHigh() const override;
-    double StoredLow() const override;
-    void StoreLevels(double high, double low) override;
+    explicit CSetupLiteAlarmsLogic(CWizardSession& session)
+        : CListAlarmsLogic(session, wizard_page::LiteAlarms, Levels::Lite)
+    {
+    }
 };
 
 // Humidity alarms of types 3, 12, 13.
 class CSetupRHAlarmsLogic final : public CListAlarmsLogic {
 public:
-    explicit CSetupRHAlarmsLogic(CWizardSession& session);
-
-private:
-    LevelList CurrentList() const override;
-    double StoredHigh() const override;
-    double StoredLow() const override;
-    void StoreLevels(double high, double low) override;
+    explicit CSetupRHAlarmsLogic(CWizardSession& session)
+        : CListAlarmsLogic(session, wizard_page::RhAlarms, Levels::Humidity)
+    {
+    }
 };
 
 // Typed alarm levels of the thermocouple logger (type 10).
