@@ -1,0 +1,313 @@
+#include "readings_stats/readings_stats.h"
+
+#include "logger/code_page.h"
+#include "logger/number_format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// J/(mol K), the value that pairs with the default activation energy to give
+// an activation energy over gas constant of 10 000 K.
+constexpr double kGasConstant = 8.3144;
+constexpr double kZeroCelsius = 273.15;
+
+enum class TemperatureScale { None, Celsius, Fahrenheit };
+
+TemperatureScale ScaleOf(const CSeriesData& series)
+{
+    if (series.Units == "\xB0" "C")
+        return TemperatureScale::Celsius;
+    if (series.Units == "\xB0" "F")
+        return TemperatureScale::Fahrenheit;
+    return TemperatureScale::None;
+}
+
+double ToKelvin(double v, TemperatureScale scale)
+{
+    return scale == TemperatureScale::Fahrenheit ? (v - 32) * 5 / 9 + kZeroCelsius : v + kZeroCelsius;
+}
+
+double FromKelvin(double k, TemperatureScale scale)
+{
+    return scale == TemperatureScale::Fahrenheit ? (k - kZeroCelsius) * 9 / 5 + 32 : k - kZeroCelsius;
+}
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+struct LevelSource {
+    std::size_t Set;
+    const std::string* Label;
+    bool Above;
+};
+
+std::vector<LevelSource> LevelsOf(const CSeriesData& series)
+{
+    std::vector<LevelSource> levels;
+    if (series.HighPresent)
+        levels.push_back({CSeriesData::HighSet, &series.HighLabel, true});
+    // A carbon monoxide logger's second level is a warning level: readings above it count.
+    if (series.LowPresent)
+        levels.push_back({CSeriesData::LowSet, &series.LowLabel,
+                          Upper(series.LowLabel).find("WARNING") != std::string::npos});
+    return levels;
+}
+
+TraceFigures Figures(const CDownloadData& data, const CSeriesData& series, std::size_t set, ReadingRange range,
+                     double activationEnergy)
+{
+    TraceFigures f;
+    f.Series = series.Kind();
+    f.Set = set;
+    f.Name = set == CSeriesData::ExtraSet ? series.ExtraLabel : series.Name;
+    f.Units = series.Units;
+    f.Decimals = series.Kind() == SeriesKind::Primary && set == CSeriesData::ReadingsSet ? series.DecimalPlaces : 1;
+    const CChartDataSet& values = series.Data.Set(set);
+    const long last = std::min(range.Last, values.LastPoint());
+    const auto timeOf = [&](long i) { return data.TimeAt(static_cast<double>(i) * data.Interval); };
+
+    const TemperatureScale scale = set == CSeriesData::ReadingsSet ? ScaleOf(series) : TemperatureScale::None;
+    std::vector<double> kelvin;
+    double mean = 0;
+    double squares = 0; // Welford's running sum of squared deviations
+    bool inGap = false;
+    long minAt = -1;
+    long maxAt = -1;
+    for (long i = range.First; i <= last; ++i) {
+        const double v = values.Y(static_cast<std::size_t>(i));
+        if (IsGapValue(v) || !std::isfinite(v)) {
+            ++f.Missing;
+            f.Gaps += inGap ? 0 : 1;
+            inGap = true;
+            continue;
+        }
+        inGap = false;
+        ++f.Readings;
+        if (f.Readings == 1)
+            f.First = timeOf(i);
+        f.Last = timeOf(i);
+        if (minAt < 0 || v < values.Y(static_cast<std::size_t>(minAt)))
+            minAt = i;
+        if (maxAt < 0 || v > values.Y(static_cast<std::size_t>(maxAt)))
+            maxAt = i;
+        const double delta = v - mean;
+        mean += delta / static_cast<double>(f.Readings);
+        squares += delta * (v - mean);
+        if (scale != TemperatureScale::None)
+            kelvin.push_back(ToKelvin(v, scale));
+    }
+    if (f.Readings > 0) {
+        f.Min = ValueAt{values.Y(static_cast<std::size_t>(minAt)), timeOf(minAt)};
+        f.Max = ValueAt{values.Y(static_cast<std::size_t>(maxAt)), timeOf(maxAt)};
+        f.Mean = mean;
+        if (f.Readings > 1)
+            f.StdDev = std::sqrt(squares / static_cast<double>(f.Readings - 1));
+        if (!kelvin.empty())
+            f.Mkt = FromKelvin(MeanKineticTemperature(kelvin, activationEnergy), scale);
+    }
+
+    if (set != CSeriesData::ReadingsSet)
+        return f;
+    for (const LevelSource& source : LevelsOf(series)) {
+        LevelFigures level;
+        level.Label = *source.Label;
+        level.Above = source.Above;
+        const CChartDataSet& limits = series.Data.Set(source.Set);
+        bool beyond = false;
+        for (long i = range.First; i <= last && i <= limits.LastPoint(); ++i) {
+            const double v = values.Y(static_cast<std::size_t>(i));
+            const double limit = limits.Y(static_cast<std::size_t>(i));
+            const bool now = !IsGapValue(v) && std::isfinite(v) && !IsGapValue(limit) &&
+                             (source.Above ? v > limit : v < limit);
+            if (now) {
+                ++level.Readings;
+                level.Excursions += beyond ? 0 : 1;
+            }
+            beyond = now;
+        }
+        level.Seconds = static_cast<std::int64_t>(level.Readings) * data.Interval;
+        level.Share = f.Readings > 0 ? static_cast<double>(level.Readings) / static_cast<double>(f.Readings) : 0;
+        f.Levels.push_back(level);
+    }
+    return f;
+}
+
+std::string WithUnits(double v, int decimals, const std::string& units)
+{
+    return FormatFixed(v, decimals) + " " + Utf8FromCp1252(units);
+}
+
+std::size_t Width(const std::string& utf8)
+{
+    return static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+} // namespace
+
+ReadingRange ReadingsBetween(const CDownloadData& data, double xMin, double xMax)
+{
+    if (data.ReadingCount < 1 || data.Interval < 1 || !(xMax >= xMin))
+        return {};
+    const double interval = data.Interval;
+    const double first = std::max(0.0, std::ceil(xMin / interval - 1e-9));
+    const double last = std::min(static_cast<double>(data.ReadingCount - 1), std::floor(xMax / interval + 1e-9));
+    if (last < first)
+        return {};
+    return {static_cast<long>(first), static_cast<long>(last)};
+}
+
+ReadingRange AllReadings(const CDownloadData& data) { return {0, data.ReadingCount - 1}; }
+
+double MeanKineticTemperature(std::span<const double> kelvin, double activationEnergy)
+{
+    if (kelvin.empty() || !(activationEnergy > 0))
+        return std::numeric_limits<double>::quiet_NaN();
+    const double k = activationEnergy * 1000 / kGasConstant;
+    // The mean of exp(-k / T) taken in logarithms, so that cold readings do not
+    // vanish below the smallest double.
+    double top = -std::numeric_limits<double>::infinity();
+    for (const double t : kelvin)
+        top = std::max(top, -k / t);
+    double sum = 0;
+    for (const double t : kelvin)
+        sum += std::exp(-k / t - top);
+    const double logMean = top + std::log(sum / static_cast<double>(kelvin.size()));
+    return k / -logMean;
+}
+
+std::vector<TraceFigures> ComputeReadingsStats(const CDownloadData& data, ReadingRange range, double activationEnergy)
+{
+    std::vector<TraceFigures> traces;
+    const auto add = [&](const CSeriesData& series, std::size_t set) {
+        if (series.Present && set < series.Data.SetCount() && series.Data.Set(set).Shown() &&
+            series.Data.Set(set).LastPoint() >= 0)
+            traces.push_back(Figures(data, series, set, range, activationEnergy));
+    };
+    add(data.Primary, CSeriesData::ReadingsSet);
+    if (data.Primary.ExtraPresent)
+        add(data.Primary, CSeriesData::ExtraSet);
+    add(data.Secondary, CSeriesData::ReadingsSet);
+    return traces;
+}
+
+std::string FormatDuration(std::int64_t seconds)
+{
+    const std::int64_t days = seconds / 86400;
+    const std::int64_t rest = seconds % 86400;
+    const auto two = [](std::int64_t v) { return FormatZeroPadded(static_cast<std::uint64_t>(v), 2); };
+    std::string text = two(rest / 3600) + ":" + two(rest / 60 % 60) + ":" + two(rest % 60);
+    return days > 0 ? std::to_string(days) + " d " + text : text;
+}
+
+StatsTable BuildStatsTable(const std::vector<TraceFigures>& traces, double activationEnergy)
+{
+    StatsTable table;
+    const std::size_t n = traces.size();
+    for (const TraceFigures& t : traces)
+        table.Columns.push_back(Utf8FromCp1252(t.Name));
+    const auto row = [&](const std::string& label, auto cell) {
+        StatsTable::Row r{label, std::vector<std::string>(n)};
+        bool any = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            r.Cells[i] = cell(traces[i]);
+            any = any || !r.Cells[i].empty();
+        }
+        if (any)
+            table.Rows.push_back(std::move(r));
+    };
+    const auto time = [](const std::optional<CalendarTime>& t) { return t ? FormatIsoTimeStamp(*t) : std::string(); };
+    // Means and deviations one decimal finer than the readings.
+    const auto fine = [](const TraceFigures& t) { return std::max(t.Decimals, 1) + 1; };
+    row("From", [&](const TraceFigures& t) { return time(t.First); });
+    row("To", [&](const TraceFigures& t) { return time(t.Last); });
+    row("Readings", [](const TraceFigures& t) { return std::to_string(t.Readings); });
+    row("Missing readings", [](const TraceFigures& t) { return std::to_string(t.Missing); });
+    row("Gaps", [](const TraceFigures& t) { return std::to_string(t.Gaps); });
+    row("Minimum", [](const TraceFigures& t) { return t.Min ? WithUnits(t.Min->Value, t.Decimals, t.Units) : ""; });
+    row("Minimum at", [&](const TraceFigures& t) { return t.Min ? time(t.Min->Time) : ""; });
+    row("Maximum", [](const TraceFigures& t) { return t.Max ? WithUnits(t.Max->Value, t.Decimals, t.Units) : ""; });
+    row("Maximum at", [&](const TraceFigures& t) { return t.Max ? time(t.Max->Time) : ""; });
+    row("Mean", [&](const TraceFigures& t) { return t.Mean ? WithUnits(*t.Mean, fine(t), t.Units) : ""; });
+    row("Standard deviation",
+        [&](const TraceFigures& t) { return t.StdDev ? WithUnits(*t.StdDev, fine(t), t.Units) : ""; });
+    row("Mean kinetic temperature (" + FormatFixed(activationEnergy, 3) + " kJ/mol)",
+        [&](const TraceFigures& t) { return t.Mkt ? WithUnits(*t.Mkt, fine(t), t.Units) : ""; });
+
+    // One group of rows per level title, in the order the traces have them.
+    std::vector<std::pair<std::string, bool>> levels;
+    for (const TraceFigures& t : traces)
+        for (const LevelFigures& l : t.Levels)
+            if (std::find(levels.begin(), levels.end(), std::pair{l.Label, l.Above}) == levels.end())
+                levels.emplace_back(l.Label, l.Above);
+    for (const auto& [label, above] : levels) {
+        const std::string name = std::string(above ? "Above " : "Below ") + Utf8FromCp1252(label);
+        const auto find = [&](const TraceFigures& t) -> const LevelFigures* {
+            for (const LevelFigures& l : t.Levels)
+                if (l.Label == label && l.Above == above)
+                    return &l;
+            return nullptr;
+        };
+        row(name + ": time", [&](const TraceFigures& t) {
+            const LevelFigures* l = find(t);
+            return l ? FormatDuration(l->Seconds) : "";
+        });
+        row(name + ": share", [&](const TraceFigures& t) {
+            const LevelFigures* l = find(t);
+            return l ? FormatFixed(l->Share * 100, 1) + " %" : "";
+        });
+        row(name + ": excursions", [&](const TraceFigures& t) {
+            const LevelFigures* l = find(t);
+            return l ? std::to_string(l->Excursions) : "";
+        });
+    }
+    return table;
+}
+
+std::string StatsTableTabbed(const StatsTable& table)
+{
+    std::string text = "Figure";
+    for (const std::string& c : table.Columns)
+        text += "\t" + c;
+    text += "\n";
+    for (const StatsTable::Row& r : table.Rows) {
+        text += r.Label;
+        for (const std::string& c : r.Cells)
+            text += "\t" + c;
+        text += "\n";
+    }
+    return text;
+}
+
+std::string StatsTableAligned(const StatsTable& table)
+{
+    std::vector<std::size_t> widths(table.Columns.size() + 1, 0);
+    widths[0] = Width("Figure");
+    for (std::size_t i = 0; i < table.Columns.size(); ++i)
+        widths[i + 1] = Width(table.Columns[i]);
+    for (const StatsTable::Row& r : table.Rows) {
+        widths[0] = std::max(widths[0], Width(r.Label));
+        for (std::size_t i = 0; i < r.Cells.size(); ++i)
+            widths[i + 1] = std::max(widths[i + 1], Width(r.Cells[i]));
+    }
+    const auto line = [&](const std::string& first, const std::vector<std::string>& cells) {
+        std::string text = first + std::string(widths[0] - Width(first), ' ');
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            text += "  " + cells[i] + std::string(widths[i + 1] - Width(cells[i]), ' ');
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        return text + "\n";
+    };
+    std::string text = line("Figure", table.Columns);
+    for (const StatsTable::Row& r : table.Rows)
+        text += line(r.Label, r.Cells);
+    return text;
+}

@@ -1,0 +1,93 @@
+#pragma once
+// Figures of the readings in a time range, for each shown trace of a download
+// file: its first and last readings, how many readings and gaps it has, its
+// extremes with their times, mean and standard deviation; the mean kinetic
+// temperature of a temperature; and, where the file has alarm levels, how long,
+// how large a share of the time and how often the readings were beyond them.
+// The graph program's statistics dialog and "vantrel inspect --stats" show the
+// same figures, from this code.
+
+#include "download_file/series_data.h"
+#include "logger/calendar.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// The activation energy of the mean kinetic temperature, kJ/mol, unless the
+// user chooses another.
+inline constexpr double kDefaultActivationEnergy = 83.144;
+
+// One alarm level's figures for a trace.
+struct LevelFigures {
+    std::string Label;        // the level's column title (cp1252)
+    bool Above = true;        // above a high alarm or CO warning level; below a low alarm
+    long Readings = 0;        // readings beyond the level
+    std::int64_t Seconds = 0; // their time, one interval per reading
+    double Share = 0;         // of the readings with a value, 0 to 1
+    long Excursions = 0;      // stretches of consecutive readings beyond it; a missing reading ends one
+};
+
+struct ValueAt {
+    double Value = 0;
+    CalendarTime Time;
+};
+
+struct TraceFigures {
+    SeriesKind Series = SeriesKind::Primary;
+    std::size_t Set = 0;
+    std::string Name;  // cp1252
+    std::string Units; // cp1252
+    int Decimals = 1;  // for showing its values
+    long Readings = 0; // readings with a value
+    long Missing = 0;  // readings without one
+    long Gaps = 0;     // stretches of readings without a value
+    std::optional<CalendarTime> First;
+    std::optional<CalendarTime> Last;
+    std::optional<ValueAt> Min; // the first reading of the lowest value
+    std::optional<ValueAt> Max;
+    std::optional<double> Mean;
+    std::optional<double> StdDev; // of the readings as a sample (n - 1), from two readings on
+    std::optional<double> Mkt;    // temperatures only, in the trace's own units
+    std::vector<LevelFigures> Levels;
+};
+
+// The readings whose time lies from xMin to xMax seconds after the first one;
+// Last < First when none does.
+struct ReadingRange {
+    long First = 0;
+    long Last = -1;
+};
+ReadingRange ReadingsBetween(const CDownloadData& data, double xMin, double xMax);
+// Every reading of the file.
+ReadingRange AllReadings(const CDownloadData& data);
+
+// The figures of every shown readings trace (primary readings, dew point,
+// secondary readings), in that order.
+std::vector<TraceFigures> ComputeReadingsStats(const CDownloadData& data, ReadingRange range,
+                                               double activationEnergy = kDefaultActivationEnergy);
+
+// Mean kinetic temperature, in kelvin, of temperatures in kelvin taken at equal
+// intervals, for an activation energy in kJ/mol. NaN for no temperatures.
+double MeanKineticTemperature(std::span<const double> kelvin, double activationEnergy);
+
+// The figures as a table: a column per trace, a row per figure; cells empty
+// where a figure does not apply. Texts are UTF-8, numbers with a point.
+struct StatsTable {
+    std::vector<std::string> Columns;
+    struct Row {
+        std::string Label;
+        std::vector<std::string> Cells;
+    };
+    std::vector<Row> Rows;
+};
+StatsTable BuildStatsTable(const std::vector<TraceFigures>& traces,
+                           double activationEnergy = kDefaultActivationEnergy);
+// Tab-separated lines, the header line first: what a spreadsheet takes from the clipboard.
+std::string StatsTableTabbed(const StatsTable& table);
+// Columns padded with blanks, for a terminal.
+std::string StatsTableAligned(const StatsTable& table);
+// "3 d 04:05:06" or "04:05:06".
+std::string FormatDuration(std::int64_t seconds);

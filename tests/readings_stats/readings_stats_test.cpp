@@ -1,0 +1,192 @@
+// The statistics of a small file with gaps and alarm crossings, against figures
+// worked out by hand; the mean kinetic temperature against the formula worked
+// by hand for a few temperatures.
+
+#include "download_file/download_reader.h"
+#include "readings_stats/readings_stats.h"
+#include "support/scripted_prompter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Ten-minute readings; high alarm 25.0, low alarm 15.0. Readings 3, 7 and 8
+// are suspended. Above 25: readings 1, 2 | 4 | 11 (three excursions, 40
+// minutes); below 15: readings 6 | 9 (two excursions, a gap between them).
+const std::string kFile =
+    "Room,Time,Celsius(\xB0" "C),High Alarm,Low Alarm,Humidity(%rh),dew point(\xB0" "C)\r\n"
+    "1,06/25/2009 10:00:00,20.0,25.0,15.0,50.0,9.0\r\n"
+    "2,06/25/2009 10:10:00,26.0,25.0,15.0,52.0,Error\r\n"
+    "3,06/25/2009 10:20:00,27.5,25.0,15.0,54.0,11.0\r\n"
+    "4,06/25/2009 10:30:00,SUSPEND,25.0,15.0,56.0,Error\r\n"
+    "5,06/25/2009 10:40:00,26.0,25.0,15.0,58.0,13.0\r\n"
+    "6,06/25/2009 10:50:00,24.0,25.0,15.0,60.0,14.0\r\n"
+    "7,06/25/2009 11:00:00,14.0,25.0,15.0,62.0,15.0\r\n"
+    "8,06/25/2009 11:10:00,SUSPEND,25.0,15.0,64.0,Error\r\n"
+    "9,06/25/2009 11:20:00,SUSPEND,25.0,15.0,66.0,Error\r\n"
+    "10,06/25/2009 11:30:00,13.5,25.0,15.0,68.0,10.0\r\n"
+    "11,06/25/2009 11:40:00,16.0,25.0,15.0,70.0,10.0\r\n"
+    "12,06/25/2009 11:50:00,30.0,25.0,15.0,72.0,10.0\r\n";
+
+class ReadingsStats : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::istringstream in(kFile);
+        CScriptedPrompter prompter;
+        ASSERT_TRUE(ReadDownloadStream(in, static_cast<std::int64_t>(kFile.size()), data, prompter));
+    }
+    CDownloadData data;
+};
+
+TEST_F(ReadingsStats, WholeFileMatchesTheHandFigures)
+{
+    const std::vector<TraceFigures> traces = ComputeReadingsStats(data, AllReadings(data));
+    ASSERT_EQ(traces.size(), 3u); // temperature, dew point, humidity
+    const TraceFigures& t = traces[0];
+    EXPECT_EQ(t.Name, "Celsius");
+    EXPECT_EQ(t.Readings, 9);
+    EXPECT_EQ(t.Missing, 3);
+    EXPECT_EQ(t.Gaps, 2);
+    EXPECT_EQ(t.First, (CalendarTime{2009, 6, 25, 10, 0, 0}));
+    EXPECT_EQ(t.Last, (CalendarTime{2009, 6, 25, 11, 50, 0}));
+    ASSERT_TRUE(t.Min && t.Max);
+    EXPECT_EQ(t.Min->Value, 13.5);
+    EXPECT_EQ(t.Min->Time, (CalendarTime{2009, 6, 25, 11, 30, 0}));
+    EXPECT_EQ(t.Max->Value, 30.0);
+    EXPECT_EQ(t.Max->Time, (CalendarTime{2009, 6, 25, 11, 50, 0}));
+    // 197 / 9; the sample deviation of the nine readings.
+    EXPECT_NEAR(*t.Mean, 21.888889, 1e-6);
+    EXPECT_NEAR(*t.StdDev, 6.188587, 1e-6);
+    // exp(-10000 / T) averaged over the nine readings in kelvin.
+    EXPECT_NEAR(*t.Mkt, 23.555974, 1e-5);
+
+    ASSERT_EQ(t.Levels.size(), 2u);
+    const LevelFigures& high = t.Levels[0];
+    EXPECT_EQ(high.Label, "High Alarm");
+    EXPECT_TRUE(high.Above);
+    EXPECT_EQ(high.Readings, 4);
+    EXPECT_EQ(high.Seconds, 2400);
+    EXPECT_NEAR(high.Share, 4.0 / 9, 1e-12);
+    EXPECT_EQ(high.Excursions, 3);
+    const LevelFigures& low = t.Levels[1];
+    EXPECT_FALSE(low.Above);
+    EXPECT_EQ(low.Readings, 2);
+    EXPECT_EQ(low.Seconds, 1200);
+    EXPECT_EQ(low.Excursions, 2);
+
+    // The dew point: "Error" cells are gaps; no alarm levels, no MKT.
+    const TraceFigures& dew = traces[1];
+    EXPECT_EQ(dew.Name, "dew point");
+    EXPECT_EQ(dew.Readings, 8);
+    EXPECT_EQ(dew.Gaps, 3);
+    EXPECT_FALSE(dew.Mkt);
+    EXPECT_TRUE(dew.Levels.empty());
+    // Humidity is no temperature.
+    const TraceFigures& rh = traces[2];
+    EXPECT_EQ(rh.Readings, 12);
+    EXPECT_EQ(rh.Gaps, 0);
+    EXPECT_NEAR(*rh.Mean, 61.0, 1e-12);
+    EXPECT_FALSE(rh.Mkt);
+}
+
+TEST_F(ReadingsStats, VisibleRangeAndHiddenTraces)
+{
+    // 10:40 to 11:30, a window that is not on whole readings at its start.
+    const ReadingRange range = ReadingsBetween(data, 4 * 600 - 300, 9 * 600);
+    EXPECT_EQ(range.First, 4);
+    EXPECT_EQ(range.Last, 9);
+    data.Primary.Data.Set(CSeriesData::ExtraSet).SetShown(false);
+    data.Secondary.Data.Set(CSeriesData::ReadingsSet).SetShown(false);
+    const std::vector<TraceFigures> traces = ComputeReadingsStats(data, range);
+    ASSERT_EQ(traces.size(), 1u);
+    const TraceFigures& t = traces[0];
+    EXPECT_EQ(t.Readings, 4);
+    EXPECT_EQ(t.Gaps, 1);
+    EXPECT_EQ(t.Levels[0].Excursions, 1);
+    EXPECT_EQ(t.Levels[1].Excursions, 2);
+    EXPECT_EQ(t.First, (CalendarTime{2009, 6, 25, 10, 40, 0}));
+
+    // Beyond the readings: nothing to count.
+    const ReadingRange none = ReadingsBetween(data, 20 * 600, 30 * 600);
+    EXPECT_LT(none.Last, none.First);
+    const std::vector<TraceFigures> empty = ComputeReadingsStats(data, none);
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_EQ(empty[0].Readings, 0);
+    EXPECT_FALSE(empty[0].Mean);
+    EXPECT_FALSE(empty[0].Mkt);
+}
+
+struct MktCase {
+    const char* Name;
+    std::vector<double> Celsius;
+    double ActivationEnergy;
+    double Expected; // worked by hand from the definition, degrees Celsius
+};
+
+class MeanKinetic : public ::testing::TestWithParam<MktCase> {};
+
+TEST_P(MeanKinetic, FollowsTheDefinition)
+{
+    const MktCase& c = GetParam();
+    std::vector<double> kelvin;
+    for (const double t : c.Celsius)
+        kelvin.push_back(t + 273.15);
+    EXPECT_NEAR(MeanKineticTemperature(kelvin, c.ActivationEnergy) - 273.15, c.Expected, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Temperatures, MeanKinetic,
+    ::testing::Values(MktCase{"Constant", {25, 25, 25, 25, 25}, 83.144, 25.0},
+                      // 10000 / -ln((e^(-10000/293.15) + e^(-10000/303.15)) / 2) - 273.15
+                      MktCase{"TwentyAndThirty", {20, 30}, 83.144, 26.259887},
+                      MktCase{"EvenSteps", {20, 22, 24, 26, 28, 30, 32}, 83.144, 26.821665},
+                      MktCase{"Cold", {2, 4, 6, 8}, 83.144, 5.302088},
+                      MktCase{"LowerActivationEnergy", {20, 30}, 60, 25.907477}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+TEST(MeanKineticFahrenheit, ComesBackInTheTracesUnits)
+{
+    const std::string file = "Shed,Time,Fahrenheit(\xB0" "F)\r\n"
+                             "1,06/25/2009 10:00:00,68.0\r\n"
+                             "2,06/25/2009 10:10:00,86.0\r\n";
+    std::istringstream in(file);
+    CDownloadData data;
+    CScriptedPrompter prompter;
+    ASSERT_TRUE(ReadDownloadStream(in, static_cast<std::int64_t>(file.size()), data, prompter));
+    const std::vector<TraceFigures> traces = ComputeReadingsStats(data, AllReadings(data));
+    ASSERT_EQ(traces.size(), 1u);
+    // 20 and 30 degrees Celsius.
+    EXPECT_NEAR(*traces[0].Mkt, 26.259887 * 9 / 5 + 32, 1e-5);
+}
+
+TEST_F(ReadingsStats, TableHoldsTheFiguresAsText)
+{
+    const StatsTable table = BuildStatsTable(ComputeReadingsStats(data, AllReadings(data)));
+    EXPECT_EQ(table.Columns, (std::vector<std::string>{"Celsius", "dew point", "Humidity"}));
+    const auto cell = [&](const std::string& label, std::size_t column) {
+        for (const StatsTable::Row& r : table.Rows)
+            if (r.Label == label)
+                return r.Cells.at(column);
+        return std::string("<no row>");
+    };
+    EXPECT_EQ(cell("Minimum", 0), "13.5 \u00B0C");
+    EXPECT_EQ(cell("Minimum at", 0), "2009-06-25 11:30:00");
+    EXPECT_EQ(cell("Mean", 0), "21.89 \u00B0C");
+    EXPECT_EQ(cell("Mean kinetic temperature (83.144 kJ/mol)", 0), "23.56 \u00B0C");
+    EXPECT_EQ(cell("Mean kinetic temperature (83.144 kJ/mol)", 2), "");
+    EXPECT_EQ(cell("Above High Alarm: time", 0), "00:40:00");
+    EXPECT_EQ(cell("Above High Alarm: share", 0), "44.4 %");
+    EXPECT_EQ(cell("Below Low Alarm: excursions", 0), "2");
+    EXPECT_EQ(cell("Gaps", 1), "3");
+    const std::string tabbed = StatsTableTabbed(table);
+    EXPECT_EQ(tabbed.substr(0, tabbed.find('\n')), "Figure\tCelsius\tdew point\tHumidity");
+    EXPECT_EQ(FormatDuration(3 * 86400 + 4 * 3600 + 5 * 60 + 6), "3 d 04:05:06");
+}
+
+} // namespace
