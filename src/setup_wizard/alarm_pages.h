@@ -35,8 +35,6 @@ protected:
     enum class Levels { Temperature, Lite, Humidity };
     CListAlarmsLogic(CWizardSession& session, int page, Levels levels);
 
-    CWizardSession& session_;
-
 private:
     struct Bits {
         std::uint16_t HighEnabled, LowEnabled, HighHold, LowHold;
@@ -48,6 +46,7 @@ private:
     void StoreLevels(double high, double low);
     void SetBit(std::uint16_t mask, bool on);
 
+    CWizardSession& session_;
     int page_;
     Levels levels_;
     Bits bits_;
