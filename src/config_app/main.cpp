@@ -7,6 +7,7 @@
 #include "desktop/qt_file_dialogs.h"
 #include "desktop/qt_process_launcher.h"
 #include "desktop/qt_prompter.h"
+#include "factory/factory_mode.h"
 #include "logger/clock.h"
 #include "usb/device_choice.h"
 #include "usb/usb_driver.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr char kUsage[] = "usage: VantrelUSB [--device usb|sim:PATH] [--usb-id VVVV:PPPP]...\n";
+constexpr char kUsage[] = "usage: VantrelUSB [--device usb|sim:PATH] [--usb-id VVVV:PPPP]... [--factory]\n";
 
 } // namespace
 
@@ -32,6 +33,7 @@ int main(int argc, char* argv[])
     std::vector<std::string> args;
     for (const QString& a : QApplication::arguments().mid(1))
         args.push_back(a.toStdString());
+    const bool factory = TakeFactoryOption(args);
     DeviceChoice choice;
     std::string error;
     if (!TakeDeviceOptions(args, choice, error)) {
@@ -51,6 +53,8 @@ int main(int argc, char* argv[])
     CQtProcessLauncher launcher;
 
     CVantrelUSBApp app(*driver, CDesktopServices{prompter, files, launcher, *clock, dates});
+    if (factory)
+        app.EnableFactoryFunctions();
     app.InitInstance();
     prompter.SetParent(&app.MainFrame());
     files.SetParent(&app.MainFrame());

@@ -88,7 +88,7 @@ CFormPage* CVantrelUSBApp::CreatePage(int index)
     case 5:
         return new CStopInfoForm(logger_, link_, readings_, services_, *this, client);
     case 6:
-        return new CStatusInfoForm(logger_, link_, services_, *this, client);
+        return new CStatusInfoForm(logger_, link_, services_, *this, client, factory_ ? &*factory_ : nullptr);
     default:
         return new CPlaceholderPage(SetupRole(index), *this, client);
     }

@@ -5,12 +5,14 @@
 #include "config_app/vantrel_usb_doc.h"
 #include "desktop/desktop_services.h"
 #include "desktop/form_page.h"
+#include "factory/factory_calibration.h"
 #include "logger/logger.h"
 #include "logger/reading_buffer.h"
 #include "usb/usb_link.h"
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class CMainFrame;
 
@@ -25,6 +27,9 @@ public:
     ~CVantrelUSBApp() override;
     CVantrelUSBApp(const CVantrelUSBApp&) = delete;
     CVantrelUSBApp& operator=(const CVantrelUSBApp&) = delete;
+
+    // Shows the factory's buttons on the status page; before InitInstance.
+    void EnableFactoryFunctions() { factory_.emplace(); }
 
     // Creates the window and every page and shows the main menu.
     void InitInstance();
@@ -51,4 +56,6 @@ private:
     std::unique_ptr<CMainFrame> frame_;
     std::array<CFormPage*, kPageCount> pages_{};
     int currentPage_ = kMainMenuPage;
+    // What the factory calibration remembers for the run, when the factory uses the program.
+    std::optional<FactoryCalMemory> factory_;
 };

@@ -1,7 +1,10 @@
 #include "status_download/status_info_form.h"
 
 #include "desktop/cp1252.h"
+#include "factory/calibration_texts.h"
+#include "factory/factory_cal_dlg.h"
 #include "logger/logger.h"
+#include "logger/prompter.h"
 #include "status_download/status_texts.h"
 #include "usb/logger_transactions.h"
 
@@ -17,8 +20,8 @@ constexpr int kRowHeight = 10;
 } // namespace
 
 CStatusInfoForm::CStatusInfoForm(CLogger& logger, CUsbLink& link, const CDesktopServices& services,
-                                 PageSwitcher& pages, QWidget* parent)
-    : CFormPage(parent), logger_(logger), link_(link), services_(services), pages_(pages),
+                                 PageSwitcher& pages, QWidget* parent, FactoryCalMemory* factory)
+    : CFormPage(parent), logger_(logger), link_(link), services_(services), pages_(pages), factory_(factory),
       factoryCal_(new QPushButton("Factory Cal...", this)), stats_(new QPushButton("Stats", this)),
       refresh_(new QPushButton("Refresh", this)), ok_(new QPushButton("OK", this))
 {
@@ -50,8 +53,8 @@ CStatusInfoForm::CStatusInfoForm(CLogger& logger, CUsbLink& link, const CDesktop
     Place(stats_, 139, 154, 37, 14);
     Place(refresh_, 180, 154, 54, 14);
     Place(ok_, 238, 154, 54, 14);
-    factoryCal_->hide();
-    stats_->hide();
+    factoryCal_->setVisible(factory_ != nullptr);
+    stats_->setVisible(factory_ != nullptr);
     ok_->setDefault(true);
     setFocusProxy(ok_);
 
@@ -84,14 +87,22 @@ void CStatusInfoForm::OnOK() { pages_.ShowPage(kMainMenuPage); }
 
 void CStatusInfoForm::OnFactoryCal()
 {
-    // The factory calibration dialog and its check come with the factory tools.
+    if (factory_ == nullptr || !ReadLogger(logger_, link_, services_.Prompt))
+        return;
+    if (const std::optional<std::string> problem = CalibrationCheck(logger_.Settings))
+        services_.Prompt.Ask(*problem, MessageIcon::Warning, MessageButtons::Ok);
+    {
+        CFactoryCalDlg dialog(logger_, link_, services_, *factory_, this);
+        dialog.exec();
+    }
     if (ReadLogger(logger_, link_, services_.Prompt))
         Update();
 }
 
 void CStatusInfoForm::OnStats()
 {
-    // The calibration report comes with the factory tools.
-    if (ReadLogger(logger_, link_, services_.Prompt))
-        Update();
+    if (factory_ == nullptr || !ReadLogger(logger_, link_, services_.Prompt))
+        return;
+    Update();
+    services_.Prompt.Ask(CalibrationReport(logger_.Settings), MessageIcon::Information, MessageButtons::Ok);
 }

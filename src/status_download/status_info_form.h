@@ -8,6 +8,7 @@
 #include <array>
 
 class CLogger;
+struct FactoryCalMemory;
 class CUsbLink;
 class QLabel;
 class QPushButton;
@@ -15,8 +16,10 @@ class QPushButton;
 class CStatusInfoForm final : public CFormPage {
     Q_OBJECT
 public:
+    // factory: what the factory calibration remembers for the program's run;
+    // with it the page shows its two factory buttons, without it they stay hidden.
     CStatusInfoForm(CLogger& logger, CUsbLink& link, const CDesktopServices& services, PageSwitcher& pages,
-                    QWidget* parent = nullptr);
+                    QWidget* parent = nullptr, FactoryCalMemory* factory = nullptr);
 
     // Rows top to bottom: the heading, then one row per value; each row has
     // its label (empty for the heading) and its text.
@@ -32,7 +35,7 @@ public:
 public slots:
     void OnRefresh();
     void OnOK();
-    // The factory buttons are hidden: the program never shows them.
+    // The factory buttons, shown only to the factory.
     void OnFactoryCal();
     void OnStats();
 
@@ -44,6 +47,7 @@ private:
     CUsbLink& link_;
     CDesktopServices services_;
     PageSwitcher& pages_;
+    FactoryCalMemory* factory_;
     std::array<QLabel*, kRows> labels_{};
     std::array<QLabel*, kRows> texts_{};
     QPushButton* factoryCal_;

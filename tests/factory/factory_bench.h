@@ -69,6 +69,7 @@ public:
 
     const std::filesystem::path& Folder() const { return folder_; }
     const std::filesystem::path& StatePath() const { return statePath_; }
+    CUsbLink& Link() { return link_; }
 
     // Plugs in a logger as the simulator's factory leaves it, changed by change.
     void Attach(int type, std::uint32_t serial, const std::function<void(LoggerSettings&)>& change = {})
