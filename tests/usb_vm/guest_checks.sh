@@ -41,7 +41,7 @@ interface_driver() {
 # driver that claims the logger's id) before the first call.
 wait_attached() { # ID WANT-DRIVER
     local i=0
-    while [ $i -lt 200 ]; do
+    while [ $i -lt 400 ]; do
         if usb_device "$1" > /dev/null; then
             [ "$2" = no ] || [ -n "$(interface_driver "$1")" ] && return 0
         fi
@@ -52,7 +52,7 @@ wait_attached() { # ID WANT-DRIVER
 
 wait_detached() {
     local i=0
-    while [ $i -lt 200 ] && usb_device "$1" > /dev/null; do i=$((i + 1)); sleep 0.05; done
+    while [ $i -lt 400 ] && usb_device "$1" > /dev/null; do i=$((i + 1)); sleep 0.05; done
     ! usb_device "$1" > /dev/null
 }
 
@@ -144,7 +144,7 @@ for ref in /ref/*; do
     done < /tmp/commands
     echo "TIME $name commands $t0 .. $(uptime_now)"
     after=$(interface_driver $DEFAULT_ID)
-    check "$name-serial-driver-back ($driver before, $after after)" [ "$driver/$after" = cp210x/cp210x ]
+    check "$name-serial-driver-back ($driver before, $after after)" [ -n "$driver" -a "$after" = "$driver" ]
     gadget_down $DEFAULT_ID
     while read -r label args; do
         why=

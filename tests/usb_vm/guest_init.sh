@@ -15,7 +15,7 @@ stty -F /dev/ttyS1 raw -echo 2>/dev/null
 say() { echo "$*" >&3; }
 finish() {
     say "USBVM-DMESG-BEGIN"
-    dmesg | grep -iE 'usb|cp210x|dummy|gadget|ffs' | tail -n 60 | sed 's/^/  /' >&3
+    dmesg | grep -iE 'usb|converter|dummy|gadget|ffs' | tail -n 60 | sed 's/^/  /' >&3
     say "USBVM-DMESG-END"
     say "USBVM-UPTIME $(cut -d' ' -f1 /proc/uptime)"
     say "USBVM-EXIT $1"

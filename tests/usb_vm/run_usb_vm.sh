@@ -130,10 +130,18 @@ reference() { # NAME DIR LABEL ARGS...
         2> "$label.err"; echo $? > "$label.rc")
 }
 # One logger of each type group: one-byte readings in 64-byte blocks, two
-# readings a sample, two-byte readings; all logging since a while.
-for logger in type1-temperature:1:100001:6h type13-humidity:13:130013:2h type5-scaled:5:50005:1d; do
-    IFS=: read -r name type serial since <<< "$logger"
+# readings a sample, two-byte readings, and a carbon monoxide logger whose
+# replies run on past what they announce (the chip's flush must drop the rest
+# before the next command) and whose acknowledgements come after stray bytes;
+# all logging since a while.
+for logger in type1-temperature:1:100001:6h: type13-humidity:13:130013:2h: type5-scaled:5:50005:1d: \
+              type9-carbon-monoxide:9:90009:3h:long-reply:100,stray-bytes:3,battery-low; do
+    IFS=: read -r name type serial since faults <<< "$logger"
     new_logger "$name" "$type" "$serial" --interval 10 --logging-since "$since"
+    for fault in ${faults//,/ }; do
+        "$VANTREL" sim fault "$WORK/root/loggers/$name.sim" "$fault" > /dev/null
+        "$VANTREL" sim fault "$WORK/reference-state/$name.sim" "$fault" > /dev/null
+    done
     while read -r label args; do
         [[ $label == \#* || -z $label ]] && continue
         # shellcheck disable=SC2086 # the arguments are words
@@ -182,7 +190,7 @@ grep -qx 'USBVM-RESULT PASS' "$RESULT.txt" || ok=0
 ! grep -q '^CHECK FAIL' "$RESULT.txt" || ok=0
 # Every scenario must have reported, so that a guest that stops early cannot pass.
 for name in type1-temperature-endpoints type1-temperature-serial-driver-back type1-temperature-readings.csv \
-            type13-humidity-readings.csv type5-scaled-readings.csv unplug-no-file unplug-link-message other-id-found-with-usb-id; do
+            type13-humidity-readings.csv type5-scaled-readings.csv type9-carbon-monoxide-readings.csv unplug-no-file unplug-link-message other-id-found-with-usb-id; do
     grep -q "^CHECK ok $name" "$RESULT.txt" || { log "FAIL: no passing check $name"; ok=0; }
 done
 if [ $ok = 1 ]; then
