@@ -6,9 +6,14 @@
 #include "download_file/download_reader.h"
 #include "download_file/series_data.h"
 #include "logger/calendar.h"
+#include "logger/code_page.h"
+#include "readings_stats/readings_stats.h"
 
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <optional>
+#include <system_error>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -122,19 +127,103 @@ void PrintJson(const CDownloadData& d, std::ostream& out)
     out << "\n  ]\n}\n";
 }
 
+std::string JsonTime(const std::optional<CalendarTime>& t)
+{
+    return t ? "\"" + FormatIsoTimeStamp(*t) + "\"" : std::string("null");
+}
+
+std::string JsonOptional(const std::optional<double>& v) { return v ? JsonNumber(*v) : "null"; }
+
+std::string JsonValueAt(const std::optional<ValueAt>& v)
+{
+    return v ? "{\"value\": " + JsonNumber(v->Value) + ", \"time\": " + JsonTime(v->Time) + "}" : "null";
+}
+
+void PrintStatsJson(const std::vector<TraceFigures>& traces, const CDownloadData& d, ReadingRange range,
+                    double activationEnergy, std::ostream& out)
+{
+    const bool any = range.Last >= range.First;
+    out << "{\n"
+        << "  \"from\": " << JsonTime(any ? std::optional(d.TimeAt(static_cast<double>(range.First) * d.Interval)) : std::nullopt)
+        << ",\n"
+        << "  \"to\": " << JsonTime(any ? std::optional(d.TimeAt(static_cast<double>(range.Last) * d.Interval)) : std::nullopt)
+        << ",\n"
+        << "  \"interval\": " << d.Interval << ",\n"
+        << "  \"activation_energy\": " << JsonNumber(activationEnergy) << ",\n"
+        << "  \"traces\": [";
+    const char* separator = "\n";
+    for (const TraceFigures& t : traces) {
+        out << separator << "    {\"name\": " << JsonText(t.Name) << ", \"units\": " << JsonText(t.Units)
+            << ", \"readings\": " << t.Readings << ", \"missing\": " << t.Missing << ", \"gaps\": " << t.Gaps
+            << ",\n     \"first\": " << JsonTime(t.First) << ", \"last\": " << JsonTime(t.Last)
+            << ",\n     \"min\": " << JsonValueAt(t.Min) << ", \"max\": " << JsonValueAt(t.Max)
+            << ",\n     \"mean\": " << JsonOptional(t.Mean) << ", \"std_dev\": " << JsonOptional(t.StdDev)
+            << ", \"mkt\": " << JsonOptional(t.Mkt) << ",\n     \"levels\": [";
+        const char* levelSeparator = "";
+        for (const LevelFigures& l : t.Levels) {
+            out << levelSeparator << "{\"label\": " << JsonText(l.Label) << ", \"beyond\": \""
+                << (l.Above ? "above" : "below") << "\", \"readings\": " << l.Readings << ", \"seconds\": " << l.Seconds
+                << ", \"share\": " << JsonNumber(l.Share) << ", \"excursions\": " << l.Excursions << "}";
+            levelSeparator = ", ";
+        }
+        out << "]}";
+        separator = ",\n";
+    }
+    out << "\n  ]\n}\n";
+}
+
+// X of a time given on the command line: seconds after the first reading.
+double XOf(const CDownloadData& d, const std::string& text, std::string_view what)
+{
+    return static_cast<double>(WallClockSeconds(ParseDateTime(text, what)) - d.StartSeconds());
+}
+
+double ParseActivationEnergy(const std::string& text)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || !(value > 0) || !std::isfinite(value))
+        throw CUsageError("--activation-energy must be a positive number of kJ/mol");
+    return value;
+}
+
+int RunStats(const CDownloadData& d, const std::optional<std::string>& from, const std::optional<std::string>& to,
+             double activationEnergy, bool json, std::ostream& out)
+{
+    const double xMin = from ? XOf(d, *from, "--from") : 0.0;
+    const double xMax = to ? XOf(d, *to, "--to") : d.LastX();
+    const ReadingRange range = ReadingsBetween(d, xMin, xMax);
+    const std::vector<TraceFigures> traces = ComputeReadingsStats(d, range, activationEnergy);
+    if (json) {
+        PrintStatsJson(traces, d, range, activationEnergy, out);
+        return kExitOk;
+    }
+    out << StatsTableAligned(BuildStatsTable(traces, activationEnergy));
+    return kExitOk;
+}
+
 } // namespace
 
 int RunInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     CCommandArguments words(args);
     const bool json = words.Flag("--json");
+    const bool stats = words.Flag("--stats");
+    const std::optional<std::string> from = words.Value("--from");
+    const std::optional<std::string> to = words.Value("--to");
+    const std::optional<std::string> energy = words.Value("--activation-energy");
     const std::string file = words.Positional("FILE");
     words.Finish();
+    if (!stats && (from || to || energy))
+        throw CUsageError("--from, --to and --activation-energy go with --stats");
+    const double activationEnergy = energy ? ParseActivationEnergy(*energy) : kDefaultActivationEnergy;
 
     CDownloadData data;
     CStreamPrompter prompter(err);
     if (!ReadDownloadFile(file, data, prompter))
         return kExitFailure;
+    if (stats)
+        return RunStats(data, from, to, activationEnergy, json, out);
     if (json)
         PrintJson(data, out);
     else

@@ -1,6 +1,8 @@
 #pragma once
 // "vantrel inspect FILE [--json]": the document the graph program makes of a
-// download file, printed for people and scripts.
+// download file, printed for people and scripts. With --stats [--from T]
+// [--to T] [--activation-energy KJ]: the figures of the graph program's
+// statistics dialog for the readings in that time range.
 
 #include <ostream>
 #include <string>

@@ -25,6 +25,8 @@ Commands:
   download -o FILE [--force] [--stop]
                                 save the readings as a download file; --stop stops a logging logger first
   inspect FILE [--json]         what the graph program reads from a download file
+  inspect FILE --stats [--from T] [--to T] [--activation-energy KJ] [--json]
+                                figures of the readings from T to T ("YYYY-MM-DD HH:MM[:SS]")
   export FILE -o OUT.xlsx [--force]
                                 the readings as a spreadsheet workbook with charts
   export FILE -o OUT.xlsx [--force]

@@ -106,4 +106,46 @@ TEST_F(Inspect, WrongCommandLineIsAUsageError)
     EXPECT_EQ(Vantrel({"inspect", "--yaml", "a.txt"}).Code, 2);
 }
 
+// Readings 21.5, SUSPEND, 22.25 an hour apart; the second has no dew point.
+TEST_F(Inspect, StatsPrintTheStatisticsTable)
+{
+    const ToolRun run = Vantrel({"inspect", Write("lab.txt", kHumidityFile), "--stats"});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    const std::string& text = run.Out;
+    EXPECT_EQ(text.substr(0, text.find('\n')), "Figure                                    Celsius              dew point            Humidity")
+        << text;
+    EXPECT_NE(text.find("\nReadings                                  2                    2                    3\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nMaximum                                   22.25 \u00B0C"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nAbove High Alarm: excursions              0"), std::string::npos) << text;
+}
+
+TEST_F(Inspect, StatsOfATimeRangeAsJson)
+{
+    const ToolRun run = Vantrel({"inspect", Write("lab.txt", kHumidityFile), "--stats", "--json", "--from",
+                                 "2009-06-25 10:30", "--to", "2009-06-25 12:00:00"});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    const std::string& json = run.Out;
+    EXPECT_NE(json.find("\"from\": \"2009-06-25 11:00:00\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"to\": \"2009-06-25 12:00:00\""), std::string::npos) << json;
+    EXPECT_NE(json.find("{\"name\": \"Celsius\", \"units\": \"\u00B0C\", \"readings\": 1, \"missing\": 1, \"gaps\": 1"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"min\": {\"value\": 22.25, \"time\": \"2009-06-25 12:00:00\"}"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"std_dev\": null"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"activation_energy\": 83.144"), std::string::npos) << json;
+}
+
+TEST_F(Inspect, StatsOptionsAreChecked)
+{
+    const std::string file = Write("lab.txt", kHumidityFile);
+    EXPECT_EQ(Vantrel({"inspect", file, "--from", "2009-06-25 10:30"}).Code, 2);
+    EXPECT_EQ(Vantrel({"inspect", file, "--stats", "--activation-energy", "-5"}).Code, 2);
+    EXPECT_EQ(Vantrel({"inspect", file, "--stats", "--to", "yesterday"}).Code, 2);
+    const ToolRun energy = Vantrel({"inspect", file, "--stats", "--activation-energy", "60"});
+    EXPECT_EQ(energy.Code, 0) << energy.Err;
+    EXPECT_NE(energy.Out.find("Mean kinetic temperature (60.000 kJ/mol)"), std::string::npos) << energy.Out;
+}
+
 } // namespace
