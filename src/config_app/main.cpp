@@ -52,7 +52,13 @@ int main(int argc, char* argv[])
     CQtFileDialogs files;
     CQtProcessLauncher launcher;
 
-    CVantrelUSBApp app(*driver, CDesktopServices{prompter, files, launcher, *clock, dates});
+    // A simulated logger's clock knows no daylight saving; the computer's follows its time zone.
+    const CSystemTimeZone systemZone;
+    const CNoDaylightSaving simulatedZone;
+    const LocalTimeZone& zone =
+        choice.Device == DeviceChoice::Kind::Simulated ? static_cast<const LocalTimeZone&>(simulatedZone) : systemZone;
+
+    CVantrelUSBApp app(*driver, CDesktopServices{prompter, files, launcher, *clock, dates}, zone);
     if (factory)
         app.EnableFactoryFunctions();
     app.InitInstance();

@@ -6,6 +6,7 @@
 #include "config_app/vantrel_usb_view.h"
 #include "status_download/status_info_form.h"
 #include "status_download/stop_info_form.h"
+#include "wizard_pages/wizard_pages.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -16,30 +17,18 @@ namespace {
 QString SetupRole(int index)
 {
     switch (index) {
-    case 1: return "Name, scale and sample rate";
-    case 2: return "Temperature alarms";
-    case 3: return "Immediate or delayed start";
-    case 4: return "Configured successfully";
-    case 7: return "Humidity alarms";
     case 8: return "Voltage and pressure set-up";
-    case 10: return "Alarm levels";
-    case 11: return "Name and scale";
-    case 12: return "Alarms";
     case 13: return "Name and sample rate";
     case 14: return "Carbon monoxide safety agreement";
     case 15: return "Carbon monoxide warning level";
-    case 16: return "Name, thermocouple type, scale and sample rate";
-    case 17: return "Display and storage";
-    case 18: return "Immediate, push-button or delayed start";
-    case 19: return "Stop or overwrite when full";
     default: return {};
     }
 }
 
 } // namespace
 
-CVantrelUSBApp::CVantrelUSBApp(UsbDriver& driver, const CDesktopServices& services)
-    : services_(services), link_(driver)
+CVantrelUSBApp::CVantrelUSBApp(UsbDriver& driver, const CDesktopServices& services, const LocalTimeZone& zone)
+    : services_(services), link_(driver), wizard_(logger_, link_, services_.Prompt, services_.Time, zone)
 {
 }
 
@@ -90,6 +79,8 @@ CFormPage* CVantrelUSBApp::CreatePage(int index)
     case 6:
         return new CStatusInfoForm(logger_, link_, services_, *this, client, factory_ ? &*factory_ : nullptr);
     default:
+        if (CFormPage* page = CreateWizardPage(index, wizard_, *this, client))
+            return page;
         return new CPlaceholderPage(SetupRole(index), *this, client);
     }
 }

@@ -8,6 +8,7 @@
 #include "factory/factory_calibration.h"
 #include "logger/logger.h"
 #include "logger/reading_buffer.h"
+#include "setup_wizard/wizard_session.h"
 #include "usb/usb_link.h"
 
 #include <array>
@@ -23,7 +24,9 @@ public:
     static constexpr int kMainMenuPage = 0;
     static constexpr int kUnusedPage = 9;
 
-    CVantrelUSBApp(UsbDriver& driver, const CDesktopServices& services);
+    // The zone must fit the services' clock: the computer's time zone for its
+    // clock, no daylight saving for a simulated logger's clock.
+    CVantrelUSBApp(UsbDriver& driver, const CDesktopServices& services, const LocalTimeZone& zone);
     ~CVantrelUSBApp() override;
     CVantrelUSBApp(const CVantrelUSBApp&) = delete;
     CVantrelUSBApp& operator=(const CVantrelUSBApp&) = delete;
@@ -42,6 +45,7 @@ public:
     CMainFrame& MainFrame() const { return *frame_; }
     CLogger& Logger() { return logger_; }
     ReadingBuffer& Readings() { return readings_; }
+    CWizardSession& Wizard() { return wizard_; }
 
     void ShowAbout();
 
@@ -52,6 +56,8 @@ private:
     CLogger logger_;
     ReadingBuffer readings_;
     CUsbLink link_;
+    // What the set-up pages share: the logger, the link and the clock flags.
+    CWizardSession wizard_;
     CVantrelUSBDoc doc_;
     std::unique_ptr<CMainFrame> frame_;
     std::array<CFormPage*, kPageCount> pages_{};

@@ -8,6 +8,7 @@
 #include "config_app/main_frame.h"
 #include "config_app/vantrel_usb_app.h"
 #include "desktop/desktop_services.h"
+#include "setup_wizard/wizard_session.h"
 #include "support/scripted_prompter.h"
 #include "usb/sim_state.h"
 #include "usb/simulated_logger.h"
@@ -83,6 +84,8 @@ public:
     CRecordingLauncher launcher;
     CFixedClock clock{kNow};
     CIsoDateFormatter dates;
+    // The simulated logger's clock has no daylight saving.
+    CNoDaylightSaving zone;
 
 private:
     std::filesystem::path statePath_;

@@ -112,8 +112,8 @@ TEST_F(ConfigApp, ShowPageSwitchesAndRefreshesEveryPageOnceInTableOrder)
 TEST_F(ConfigApp, PlaceholderSetupPagesLeadBackToTheMainMenu)
 {
     h.Start();
-    h.App().ShowPage(1);
-    auto* cancel = h.App().Page(1)->findChild<QPushButton*>();
+    h.App().ShowPage(8);
+    auto* cancel = h.App().Page(8)->findChild<QPushButton*>();
     ASSERT_NE(cancel, nullptr);
     cancel->click();
     EXPECT_EQ(h.App().CurrentPageIndex(), 0);

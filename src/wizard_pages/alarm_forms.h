@@ -1,0 +1,147 @@
+#pragma once
+// The alarm pages: CSetupAlarmsForm, CSetupRHAlarmsForm and CSetupLiteAlarmsForm
+// offer the levels as lists, CSetupVoltageAlarmsForm takes them typed. Each has
+// an enable box per alarm, which writes its bit at once, and a "Hold" box.
+
+// The Qt headers come first: moc cannot read <compare> without them.
+#include "wizard_pages/wizard_page.h"
+#include "setup_wizard/alarm_pages.h"
+
+class CNumericEdit;
+class QCheckBox;
+class QComboBox;
+
+// The texts that tell the list pages apart.
+struct AlarmPageTexts {
+    QString Heading;       // first line of the heading
+    QString HeadingMore;   // its second line, or empty
+    QString HighEnable;    // "High Alarm"
+    QString LowEnable;
+    QString Quantity;      // "temperature" in the hold note
+    QString HighLabel;     // "High Alarm:-"
+    QString LowLabel;
+};
+
+// What the four pages share: heading, enable boxes, hold note, a row per alarm
+// with its label, level control and "Hold" box.
+class CAlarmsPage : public CWizardPage {
+    Q_OBJECT
+public:
+    QCheckBox* HighEnableBox() const { return highEnable_; }
+    QCheckBox* LowEnableBox() const { return lowEnable_; }
+    QCheckBox* HighHoldBox() const { return highHold_; }
+    QCheckBox* LowHoldBox() const { return lowHold_; }
+
+protected:
+    CAlarmsPage(int index, CWizardSession& session, PageSwitcher& pages, const AlarmPageTexts& texts,
+                QWidget* parent);
+
+    // Puts the level controls in their rows (they are created by the page).
+    static constexpr int kLevelX = 150;
+    static constexpr int kHighRowY = 98;
+    static constexpr int kLowRowY = 116;
+
+    void LoadBoxes(bool highEnabled, bool lowEnabled, bool highHold, bool lowHold, QWidget* highLevel,
+                   QWidget* lowLevel);
+    virtual void OnHighEnableClicked(bool on) = 0;
+    virtual void OnLowEnableClicked(bool on) = 0;
+
+private:
+    QCheckBox* highEnable_;
+    QCheckBox* lowEnable_;
+    QCheckBox* highHold_;
+    QCheckBox* lowHold_;
+};
+
+// The three list pages; the page owns the logic of its quantity.
+class CListAlarmsPage : public CAlarmsPage {
+    Q_OBJECT
+public:
+    QComboBox* HighList() const { return highList_; }
+    QComboBox* LowList() const { return lowList_; }
+    void OnNext() override;
+    void OnBack() override;
+
+protected:
+    CListAlarmsPage(int index, CWizardSession& session, PageSwitcher& pages, const AlarmPageTexts& texts,
+                    QWidget* parent);
+
+    virtual CListAlarmsLogic& Logic() = 0;
+    void RefreshLogic() override { Logic().Refresh(); }
+    void LoadControls() override;
+    QWidget* FieldControl(WizardField field) const override;
+    void OnHighEnableClicked(bool on) override;
+    void OnLowEnableClicked(bool on) override;
+
+private:
+    void StoreControls();
+
+    QComboBox* highList_;
+    QComboBox* lowList_;
+};
+
+class CSetupAlarmsForm final : public CListAlarmsPage {
+    Q_OBJECT
+public:
+    CSetupAlarmsForm(CWizardSession& session, PageSwitcher& pages, QWidget* parent = nullptr);
+
+protected:
+    CListAlarmsLogic& Logic() override { return logic_; }
+
+private:
+    CSetupAlarmsLogic logic_;
+};
+
+class CSetupRHAlarmsForm final : public CListAlarmsPage {
+    Q_OBJECT
+public:
+    CSetupRHAlarmsForm(CWizardSession& session, PageSwitcher& pages, QWidget* parent = nullptr);
+
+protected:
+    CListAlarmsLogic& Logic() override { return logic_; }
+
+private:
+    CSetupRHAlarmsLogic logic_;
+};
+
+class CSetupLiteAlarmsForm final : public CListAlarmsPage {
+    Q_OBJECT
+public:
+    CSetupLiteAlarmsForm(CWizardSession& session, PageSwitcher& pages, QWidget* parent = nullptr);
+
+protected:
+    CListAlarmsLogic& Logic() override { return logic_; }
+
+private:
+    CSetupLiteAlarmsLogic logic_;
+};
+
+// Typed levels with their unit, and "Disable LEDs" (thermocouple logger).
+class CSetupVoltageAlarmsForm final : public CAlarmsPage {
+    Q_OBJECT
+public:
+    CSetupVoltageAlarmsForm(CWizardSession& session, PageSwitcher& pages, QWidget* parent = nullptr);
+
+    CNumericEdit* HighField() const { return highField_; }
+    CNumericEdit* LowField() const { return lowField_; }
+    QCheckBox* DisableLedsBox() const { return disableLeds_; }
+    void OnNext() override;
+    void OnBack() override;
+
+protected:
+    void RefreshLogic() override { logic_.Refresh(); }
+    void LoadControls() override;
+    QWidget* FieldControl(WizardField field) const override;
+    void OnHighEnableClicked(bool on) override;
+    void OnLowEnableClicked(bool on) override;
+
+private:
+    void StoreControls();
+
+    CSetupVoltageAlarmsLogic logic_;
+    CNumericEdit* highField_;
+    CNumericEdit* lowField_;
+    QLabel* highUnit_;
+    QLabel* lowUnit_;
+    QCheckBox* disableLeds_;
+};

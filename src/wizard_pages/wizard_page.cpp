@@ -1,0 +1,66 @@
+#include "wizard_pages/wizard_page.h"
+
+#include "desktop/cp1252.h"
+#include "setup_wizard/wizard_routes.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+CWizardPage::CWizardPage(int index, CWizardSession& session, PageSwitcher& pages, Forward forward,
+                         QWidget* parent)
+    : CFormPage(parent), index_(index), session_(session), pages_(pages), back_(new QPushButton("< Back", this)),
+      next_(new QPushButton(forward == Forward::Finish ? "&Finish" : "Next >", this)),
+      cancel_(new QPushButton("&Cancel", this))
+{
+    AddPictureAndFrame(kFrameHeightAboveButtons);
+    Place(back_, 130, 154, 50, 14);
+    Place(next_, 180, 154, 50, 14);
+    Place(cancel_, 238, 154, 54, 14);
+    next_->setDefault(true);
+    connect(back_, &QPushButton::clicked, this, [this] { OnBack(); });
+    connect(next_, &QPushButton::clicked, this, [this] { OnNext(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { OnCancel(); });
+}
+
+void CWizardPage::OnUpdate()
+{
+    RefreshLogic();
+    LoadControls();
+    back_->setEnabled(HasBackButton(session_.TypeCode(), index_));
+}
+
+// Pages without a Back of their own have their "< Back" disabled.
+void CWizardPage::OnBack() {}
+
+void CWizardPage::OnCancel() { pages_.ShowPage(wizard_page::MainMenu); }
+
+void CWizardPage::Follow(const StepResult& step)
+{
+    if (!step.Stays()) {
+        pages_.ShowPage(step.Page);
+        return;
+    }
+    LoadControls();
+    if (QWidget* control = FieldControl(step.Focus))
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+QLabel* CWizardPage::AddText(const QString& text, int x, int y, int width, int height)
+{
+    auto* label = new QLabel(text, this);
+    Place(label, x, y, width, height);
+    return label;
+}
+
+void LoadRows(QComboBox* list, const std::vector<std::string>& rows, int row)
+{
+    const QSignalBlocker quiet(list);
+    list->clear();
+    for (const std::string& r : rows)
+        list->addItem(FromCp1252(r));
+    list->setCurrentIndex(row);
+}
+
+QString DegreesText(char scale) { return QString(QChar(0x00B0)) + QChar::fromLatin1(scale); }

@@ -1,0 +1,62 @@
+#pragma once
+// What every set-up page shares: the logger picture and frame, the button row
+// under them ("< Back", "Next >" or "&Finish" on a page that commits, and
+// "&Cancel"), and the way a page follows the outcome of its logic: show the
+// page it names, or stay with the controls reloaded (the logic may have
+// corrected a value) and the focus on the field it names.
+
+#include "desktop/form_page.h"
+#include "setup_wizard/wizard_session.h"
+
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+class CWizardPage : public CFormPage {
+    Q_OBJECT
+public:
+    int PageIndex() const { return index_; }
+    QPushButton* BackButton() const { return back_; }
+    QPushButton* NextButton() const { return next_; }
+    QPushButton* CancelButton() const { return cancel_; }
+
+public slots:
+    virtual void OnNext() = 0;
+    virtual void OnBack();
+    virtual void OnCancel();
+
+protected:
+    enum class Forward { Next, Finish };
+
+    CWizardPage(int index, CWizardSession& session, PageSwitcher& pages, Forward forward, QWidget* parent);
+
+    CWizardSession& Session() const { return session_; }
+    PageSwitcher& Pages() const { return pages_; }
+
+    // Re-reads the logic from the settings block and loads the controls.
+    void OnUpdate() override;
+    virtual void RefreshLogic() = 0;
+    virtual void LoadControls() = 0;
+    // The control a stay sends the focus to; null leaves the focus where it is.
+    virtual QWidget* FieldControl(WizardField) const { return nullptr; }
+
+    void Follow(const StepResult& step);
+
+    QLabel* AddText(const QString& text, int x, int y, int width, int height = 8);
+
+private:
+    int index_;
+    CWizardSession& session_;
+    PageSwitcher& pages_;
+    QPushButton* back_;
+    QPushButton* next_;
+    QPushButton* cancel_;
+};
+
+// Fills a list with rows (code page 1252 texts) and selects row (-1: none).
+void LoadRows(QComboBox* list, const std::vector<std::string>& rows, int row);
+// The degree sign and the scale letter as the pages show them.
+QString DegreesText(char scale);
