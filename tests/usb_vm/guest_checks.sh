@@ -6,7 +6,7 @@
 # and files through "--device usb". Prints "CHECK ok NAME" or
 # "CHECK FAIL NAME: why" lines and ends with "USBVM-RESULT PASS" or
 # "USBVM-RESULT FAIL"; MODE is gadgetfs or functionfs, CUE an optional cue for
-# the gadget of the compared loggers.
+# the first compared logger's gadget.
 DEFAULT_ID=10c4:ea61
 OTHER_ID=10c4:ea62
 LINK_MESSAGE='An error occurred whilst communicating with the logger.'
