@@ -1,10 +1,12 @@
 #include "graph_app/vantrel_graph_app.h"
 
+#include "chart/chart_2d.h"
 #include "chart/vantrel_graph_view.h"
 #include "desktop/about_dialog.h"
 #include "desktop/file_dialogs.h"
 #include "graph_app/graph_export.h"
 #include "graph_app/main_frame.h"
+#include "graph_app/statistics_dialog.h"
 #include "logger/prompter.h"
 
 #include <QPageSetupDialog>
@@ -56,6 +58,7 @@ CVantrelGraphApp::CVantrelGraphApp(Prompter& prompter, FileDialogs& files, UrlOp
     QObject::connect(frame, &CMainFrame::PrintPreviewRequested, frame, [this] { OnFilePrintPreview(); });
     QObject::connect(frame, &CMainFrame::PrintSetupRequested, frame, [this] { OnFilePrintSetup(); });
     QObject::connect(frame, &CMainFrame::ExportPdfRequested, frame, [this] { OnExportPdf(); });
+    QObject::connect(frame, &CMainFrame::StatisticsRequested, frame, [this] { OnStatistics(); });
 }
 
 CVantrelGraphApp::~CVantrelGraphApp() = default;
@@ -181,6 +184,13 @@ void CVantrelGraphApp::OnExportPdf()
         return;
     if (const auto error = WriteChartPdf(frame_->View(), *path))
         prompter_.Ask(*error, MessageIcon::Warning, MessageButtons::Ok);
+}
+
+void CVantrelGraphApp::OnStatistics()
+{
+    const CChart2D& chart = frame_->View().Chart();
+    CStatisticsDialog dialog(doc_.Data(), chart.XMin(), chart.XMax(), frame_.get());
+    dialog.exec();
 }
 
 void CVantrelGraphApp::UpdateViews()

@@ -55,6 +55,8 @@ public:
     // "Export to PDF...": the save dialog, then the page as shown into the file.
     void OnExportPdf();
     QPrinter& Printer() { return *printer_; }
+    // "Statistics...": the figures of the visible time range in a dialog.
+    void OnStatistics();
 
     // The open data file; empty when none is open or its load failed.
     const QString& CurrentDataFilePath() const { return currentDataFilePath_; }
