@@ -90,7 +90,7 @@ std::vector<double> AxisTicks(double min, double max, double step, double length
     if (!(max > min) || !std::isfinite(max - min))
         return ticks;
     // Pixels of room an end label needs before the next tick.
-    const double room = (max - min) * minSpacing / std::max(length, 1.0) * 0.6;
+    const double room = (max - min) * minSpacing / std::max(length, 1.0);
     const double slack = (max - min) * 1e-9;
     if (ticks.empty() || ticks.front() > min + slack) {
         while (!ticks.empty() && ticks.front() - min < room)

@@ -59,6 +59,11 @@ TEST(AxisTicks, BothEndsAreLabelled)
     EXPECT_EQ(crowded.front(), 21.3);
     EXPECT_EQ(crowded.back(), 30.1);
     EXPECT_EQ(std::find(crowded.begin(), crowded.end(), 30.0), crowded.end());
+    // A humidity axis from 0 to 46 with ticks every 5 on 620 pixels: 45 sits a
+    // label's height under 46 and gives way.
+    const std::vector<double> humidity = AxisTicks(0, 46, 5, 620, 17);
+    EXPECT_EQ(humidity.back(), 46);
+    EXPECT_EQ(humidity[humidity.size() - 2], 40);
 }
 
 struct LabelCase {
