@@ -10,7 +10,9 @@
 inline constexpr char32_t kBackspace = 8;
 
 // Whether a character typed with the caret at position caret (the start of the
-// selection) into text is taken.
+// selection; the end plays no part) into text is taken. The caret counts the
+// characters of text; the field holds only the ASCII characters the filter
+// lets through, unless something was pasted.
 bool AcceptsNumericCharacter(std::string_view text, std::size_t caret, char32_t character, int decimals,
                              bool minusAllowed);
 

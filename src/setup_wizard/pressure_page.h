@@ -18,6 +18,7 @@ public:
     static constexpr int kLowRange = 1;
     static constexpr int kZeroFieldLength = 6;
     static constexpr double kZeroLimit = 0.3;
+    static constexpr int kNameTypingLimit = 255; // as on the other name fields
 
     // The stored name goes back unchanged. When it fails the name check the
     // page shows a name field (NameFieldShown) so the user can give one;
