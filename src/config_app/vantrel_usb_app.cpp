@@ -2,7 +2,6 @@
 
 #include "desktop/about_dialog.h"
 #include "config_app/main_frame.h"
-#include "config_app/placeholder_page.h"
 #include "config_app/vantrel_usb_view.h"
 #include "status_download/status_info_form.h"
 #include "status_download/stop_info_form.h"
@@ -10,22 +9,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-
-namespace {
-
-// The set-up pages still to come, by slot: their role in the wizard.
-QString SetupRole(int index)
-{
-    switch (index) {
-    case 8: return "Voltage and pressure set-up";
-    case 13: return "Name and sample rate";
-    case 14: return "Carbon monoxide safety agreement";
-    case 15: return "Carbon monoxide warning level";
-    default: return {};
-    }
-}
-
-} // namespace
 
 CVantrelUSBApp::CVantrelUSBApp(UsbDriver& driver, const CDesktopServices& services, const LocalTimeZone& zone)
     : services_(services), link_(driver), wizard_(logger_, link_, services_.Prompt, services_.Time, zone)
@@ -79,9 +62,8 @@ CFormPage* CVantrelUSBApp::CreatePage(int index)
     case 6:
         return new CStatusInfoForm(logger_, link_, services_, *this, client, factory_ ? &*factory_ : nullptr);
     default:
-        if (CFormPage* page = CreateWizardPage(index, wizard_, *this, client))
-            return page;
-        return new CPlaceholderPage(SetupRole(index), *this, client);
+        // Every other slot but the unused one holds a set-up page.
+        return CreateWizardPage(index, wizard_, *this, client);
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include "setup_wizard/wizard_session.h"
 #include "wizard_pages/alarm_forms.h"
+#include "wizard_pages/co_forms.h"
 #include "wizard_pages/mode_forms.h"
 #include "wizard_pages/name_forms.h"
+#include "wizard_pages/pressure_form.h"
 #include "wizard_pages/start_forms.h"
 #include "wizard_pages/summary_form.h"
 
@@ -19,6 +21,10 @@ CFormPage* CreateWizardPage(int index, CWizardSession& session, PageSwitcher& pa
     case VoltageAlarms: return new CSetupVoltageAlarmsForm(session, pages, parent);
     case LiteName: return new CSetupLiteNameForm(session, pages, parent);
     case LiteAlarms: return new CSetupLiteAlarmsForm(session, pages, parent);
+    case VoltageName: return new CSetupVoltageNameForm(session, pages, parent);
+    case CoName: return new CSetupCONameForm(session, pages, parent);
+    case CoDisclaimer: return new CSetupCODisclaimerForm(session, pages, parent);
+    case CoAlarms: return new CSetupCOAlarmsForm(session, pages, parent);
     case TcName: return new CSetupTCNameForm(session, pages, parent);
     case Lcd: return new CSetupLCDForm(session, pages, parent);
     case PushToStart: return new CSetupPushToStartForm(session, pages, parent);

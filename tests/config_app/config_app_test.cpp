@@ -109,14 +109,27 @@ TEST_F(ConfigApp, ShowPageSwitchesAndRefreshesEveryPageOnceInTableOrder)
         EXPECT_TRUE(a->isEnabled());
 }
 
-TEST_F(ConfigApp, PlaceholderSetupPagesLeadBackToTheMainMenu)
+TEST_F(ConfigApp, EverySetupPageWithCancelLeadsBackToTheMainMenuWithoutTheLogger)
 {
     h.Start();
-    h.App().ShowPage(8);
-    auto* cancel = h.App().Page(8)->findChild<QPushButton*>();
-    ASSERT_NE(cancel, nullptr);
-    cancel->click();
-    EXPECT_EQ(h.App().CurrentPageIndex(), 0);
+    for (int index = 1; index < CVantrelUSBApp::kPageCount; ++index) {
+        if (index == 5 || index == 6 || index == CVantrelUSBApp::kUnusedPage)
+            continue;
+        ASSERT_NE(h.App().Page(index), nullptr) << index;
+        h.App().ShowPage(index);
+        QPushButton* cancel = nullptr;
+        for (QPushButton* b : h.App().Page(index)->findChildren<QPushButton*>())
+            if (b->text() == "&Cancel")
+                cancel = b;
+        if (index == 4) {
+            EXPECT_EQ(cancel, nullptr); // the summary page has only "OK"
+            continue;
+        }
+        ASSERT_NE(cancel, nullptr) << index;
+        cancel->click();
+        EXPECT_EQ(h.App().CurrentPageIndex(), 0) << index;
+    }
+    EXPECT_EQ(h.DriverCalls(), 0);
 }
 
 TEST(AboutBox, NamesTheProgramVersionNoticeAndContact)
