@@ -32,7 +32,9 @@ constexpr std::array<std::array<std::string_view, 2>, 2> kFullScale{{
 
 void CSetupVoltageNameLogic::Refresh()
 {
-    LoggerSettings& s = session_.Settings();
+    // Every page refreshes at every page switch, whatever the logger: reading
+    // the calibration text must not terminate its slot in the block itself.
+    LoggerSettings s = session_.Settings();
     Name = s.GetLoggerName();
     NameFieldShown = CheckLoggerName(Name).Outcome != NameCheckOutcome::Accepted;
     RateRows = RateTexts(PressureRateList());

@@ -221,6 +221,21 @@ INSTANTIATE_TEST_SUITE_P(Types, WizardRouteTest,
                       RouteCase{5, 60, 0, 0, 0, 256}, RouteCase{6, 60, 0, 0, 0, 256}, RouteCase{7, 60, 0, 0, 0, 256},
                       RouteCase{130, 60, 0, 0, 0, 256}));
 
+TEST_F(WizardTest, RefreshingEveryPageLeavesTheBlockAsItIs)
+{
+    for (const int type : {1, 3, 5, 8, 9, 10, 12}) {
+        Attach(type, [](LoggerSettings& s) {
+            // Texts filling their slots to the last byte.
+            for (std::size_t i = 64; i < 128; ++i)
+                s.Bytes()[i] = 'x';
+        });
+        const LoggerSettings before = logger.Settings;
+        Pages pages(session);
+        pages.RefreshAll();
+        EXPECT_EQ(logger.Settings, before) << type;
+    }
+}
+
 TEST_F(WizardTest, CancelAnywhereWritesNothingToTheLogger)
 {
     Attach(3);
