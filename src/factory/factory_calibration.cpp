@@ -206,7 +206,7 @@ CFactoryOperation CFactoryCalibration::Open()
 {
     CFactoryOperation op;
     if (IsCoType(services_.Logger.Settings.TypeCode()))
-        op.Then([this] { return Write(factory_action::FreshSample); });
+        op.Then([this] { return Write(action_code::FreshSample); });
     return op;
 }
 
@@ -222,7 +222,7 @@ CFactoryOperation CFactoryCalibration::OnLiveTimer(LiveTimer timer)
         TakeLiveReading(level);
         return kLiveWriteWaitMs;
     });
-    op.Then([this] { return Write(factory_action::FreshSample); });
+    op.Then([this] { return Write(action_code::FreshSample); });
     // The timer goes on whatever became of this tick.
     op.Finally([this, timer] { StartTimer(timer); });
     return op;
@@ -233,7 +233,7 @@ CFactoryOperation CFactoryCalibration::OnSetBattLow()
     CFactoryOperation op;
     op.Then([this] {
         StopTimers();
-        return Write(factory_action::MeasureBattery);
+        return Write(action_code::MeasureBattery);
     });
     op.Wait(kLevelWaitMs);
     op.Then([this] {
@@ -305,7 +305,7 @@ CFactoryOperation CFactoryCalibration::OnSetLevel(int level)
         } else {
             op.Then([this, level, i] {
                 references_[i] = ReferenceFromEdit(level);
-                return Write(factory_action::FreshSample);
+                return Write(action_code::FreshSample);
             });
             op.Wait(kLevelWaitMs);
             op.Then([this, level] {
@@ -329,7 +329,7 @@ CFactoryOperation CFactoryCalibration::OnSetLevel(int level)
     });
     for (std::size_t n = 0; n < samples_.size(); ++n) {
         op.ThenStep([this]() -> std::optional<int> {
-            if (!Write(factory_action::FreshSampleAveraged))
+            if (!Write(action_code::FreshSampleAveraged))
                 return std::nullopt;
             return kAveragedSampleWaitMs;
         });
@@ -414,7 +414,7 @@ CFactoryOperation CFactoryCalibration::CoFinish(CFactoryOperation op, std::uint8
         return Write(firstAction);
     });
     op.Wait(wait);
-    op.Then([this] { return Write(factory_action::FreshSampleAveraged); });
+    op.Then([this] { return Write(action_code::FreshSampleAveraged); });
     return op;
 }
 
@@ -453,18 +453,18 @@ CFactoryOperation CFactoryCalibration::OnSetCal()
             l.RestoreDefaultScaling();
             SetAlarmLevels(ParseLeadingNumber(l.Settings.GetDefaultHighAlarmText()),
                            ParseLeadingNumber(l.Settings.GetDefaultLowAlarmText()));
-            return Write(factory_action::Store);
+            return Write(action_code::StoreConfiguration);
         });
     } else if (IsLiteType(type)) {
         op.Then([this] {
             if (!Read())
                 return false;
             SetAlarmLevels(30.0, 0.0);
-            return Write(factory_action::Store);
+            return Write(action_code::StoreConfiguration);
         });
     } else if (IsCoType(type)) {
         op.Then([this] { return Read(); });
-        op = CoFinish(std::move(op), factory_action::Store, kCoFinishWaitMs);
+        op = CoFinish(std::move(op), action_code::StoreConfiguration, kCoFinishWaitMs);
     }
     op.Then([this, type] {
         if (const std::optional<std::string> problem = CalibrationCheck(services_.Logger.Settings)) {
@@ -519,7 +519,7 @@ CFactoryOperation CFactoryCalibration::OnUpdateDefaultsOnly()
         s.SetHighAlarmText(s.GetDefaultHighAlarmText());
         s.SetLowAlarmText(s.GetDefaultLowAlarmText());
         SetAlarmLevels(ParseLeadingNumber(s.GetHighAlarmText()), ParseLeadingNumber(s.GetLowAlarmText()));
-        return Write(factory_action::Store);
+        return Write(action_code::StoreConfiguration);
     });
     op.Then([this] { return closeRequested_ = true; });
     return op;
@@ -610,11 +610,11 @@ CFactoryOperation CFactoryCalibration::OnClearAndRecord()
             return std::nullopt;
         return kClearWaitMs;
     });
-    op.Then([this] { return Write(factory_action::Clear); });
+    op.Then([this] { return Write(action_code::ClearReadings); });
     op.Wait(kClearWaitMs);
     const int type = services_.Logger.Settings.TypeCode();
     if (IsCoType(type)) {
-        op = CoFinish(std::move(op), factory_action::FreshSample, kClearWaitMs);
+        op = CoFinish(std::move(op), action_code::FreshSample, kClearWaitMs);
     } else if (IsThermocoupleType(type)) {
         op.Then([this] {
             LoggerSettings& s = services_.Logger.Settings;
@@ -622,7 +622,7 @@ CFactoryOperation CFactoryCalibration::OnClearAndRecord()
             s.SetSounderEnabled(false);
             s.SetFactoryOption(false);
             SetAlarmLevels(100.0, 0.0);
-            return Write(factory_action::FreshSample);
+            return Write(action_code::FreshSample);
         });
         op.Wait(kClearWaitMs);
     }

@@ -37,7 +37,7 @@ std::uint16_t CoLimit(int typeCode, float gain, float offset)
 void FactoryUpdateRecord::SetTypeCode(std::uint8_t type)
 {
     bytes_[0] = type;
-    bytes_[1] = factory_action::FactoryRecord;
+    bytes_[1] = action_code::FactoryRecord;
 }
 
 void FactoryUpdateRecord::SetBatteryLowThreshold(std::uint16_t v) { WriteU16Be(bytes_, 4, v); }

@@ -10,15 +10,6 @@
 #include <cstdint>
 #include <span>
 
-namespace factory_action {
-inline constexpr std::uint8_t Store = 0;
-inline constexpr std::uint8_t FreshSample = 1;
-inline constexpr std::uint8_t MeasureBattery = 2;
-inline constexpr std::uint8_t FreshSampleAveraged = 3;
-inline constexpr std::uint8_t FactoryRecord = 4;
-inline constexpr std::uint8_t Clear = 7;
-} // namespace factory_action
-
 // The serial number an uncalibrated logger carries.
 inline constexpr std::uint32_t kDefaultSerialNumber = 987654321;
 

@@ -38,6 +38,17 @@ inline constexpr std::uint8_t DisplayTimed = 0x40;
 inline constexpr std::uint8_t PushButtonStart = 0x80;
 } // namespace mode_flag
 
+// What the logger does with a block written to it, by its ActionCode: take it
+// as its configuration, or one of the factory's actions.
+namespace action_code {
+inline constexpr std::uint8_t StoreConfiguration = 0;
+inline constexpr std::uint8_t FreshSample = 1;         // a fresh sample in LiveRawReading
+inline constexpr std::uint8_t MeasureBattery = 2;      // the battery measurement in LiveRawReading
+inline constexpr std::uint8_t FreshSampleAveraged = 3; // a fresh sample of the averaged levels
+inline constexpr std::uint8_t FactoryRecord = 4;       // the block is a factory update record
+inline constexpr std::uint8_t ClearReadings = 7;
+} // namespace action_code
+
 class LoggerSettings {
 public:
     static constexpr std::size_t Size = 256;

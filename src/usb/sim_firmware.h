@@ -9,14 +9,7 @@
 #include <span>
 #include <vector>
 
-namespace sim_action {
-inline constexpr std::uint8_t StoreConfiguration = 0;
-inline constexpr std::uint8_t FreshSample = 1;
-inline constexpr std::uint8_t MeasureBattery = 2;
-inline constexpr std::uint8_t FreshSampleAveraged = 3;
-inline constexpr std::uint8_t FactoryRecord = 4;
-inline constexpr std::uint8_t ClearReadings = 7;
-} // namespace sim_action
+namespace sim_action = action_code;
 
 // Takes the readings that have fallen due up to now and brings the counters
 // and the logging bit up to date (the log stops when a stop-when-full memory fills).
