@@ -178,6 +178,8 @@ public:
         const std::vector<std::string_view> fields = SplitFields(line);
         if (fields.size() > kMaxColumns)
             return TooManyColumns(0);
+        for (const std::string_view field : fields)
+            header_.push_back(Utf8FromCp1252(field));
         for (std::size_t c = 0; c < fields.size(); ++c)
             if (!fields[c].empty()) {
                 if (const std::string error = WriteText(0, static_cast<lxw_col_t>(c), fields[c]); !error.empty())
@@ -281,13 +283,25 @@ private:
                std::to_string(kMaxColumns) + ").";
     }
 
+    const std::string& HeaderText(std::size_t column) const
+    {
+        static const std::string kNone;
+        return column < header_.size() ? header_[column] : kNone;
+    }
+
+    // Chart titles are given as text, which every spreadsheet program shows; a
+    // text beginning with "=" would be read as a formula there, so such a
+    // title is taken from its cell instead. Series always name their cells.
+    static bool IsPlainName(const std::string& text) { return !text.empty() && text.front() != '='; }
+
     void DrawBlock(lxw_chart* chart, const ChartBlock& block)
     {
         const auto first = static_cast<lxw_row_t>(block.FirstRow);
         const auto last = static_cast<lxw_row_t>(block.LastRow);
-        // Every name comes from a cell, never from a text given to the chart: a
-        // title that begins with "=" would be taken for a formula there.
-        chart_title_set_name_range(chart, CSpreadsheetExport::kDataSheet, 0, 0);
+        if (IsPlainName(HeaderText(0)))
+            chart_title_set_name(chart, HeaderText(0).c_str());
+        else
+            chart_title_set_name_range(chart, CSpreadsheetExport::kDataSheet, 0, 0);
         for (std::size_t i = 0; i < drawnColumns_; ++i) {
             const auto column = static_cast<lxw_col_t>(kFirstValueColumn + i);
             lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
@@ -299,11 +313,14 @@ private:
             chart_series_set_line(series, &line);
         }
         lxw_chart_axis* x = chart_axis_get(chart, LXW_CHART_AXIS_TYPE_X);
-        chart_axis_set_name_range(x, CSpreadsheetExport::kDataSheet, 0, kTimeColumn);
+        chart_axis_set_name(x, std::string(download_file::kTime).c_str());
         chart_axis_set_num_format(x, "mm/dd/yyyy hh:mm");
         chart_axis_set_label_position(x, LXW_CHART_AXIS_LABEL_POSITION_LOW);
         lxw_chart_axis* y = chart_axis_get(chart, LXW_CHART_AXIS_TYPE_Y);
-        chart_axis_set_name_range(y, CSpreadsheetExport::kDataSheet, 0, kFirstValueColumn);
+        if (IsPlainName(HeaderText(kFirstValueColumn)))
+            chart_axis_set_name(y, HeaderText(kFirstValueColumn).c_str());
+        else
+            chart_axis_set_name_range(y, CSpreadsheetExport::kDataSheet, 0, kFirstValueColumn);
         chart_axis_set_label_position(y, LXW_CHART_AXIS_LABEL_POSITION_LOW);
         chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
         chart_show_blanks_as(chart, LXW_CHART_BLANKS_AS_GAP);
@@ -314,6 +331,7 @@ private:
     std::size_t drawnColumns_;
     lxw_col_t dewPointColumn_ = static_cast<lxw_col_t>(-1);
     std::vector<double> widths_;
+    std::vector<std::string> header_; // UTF-8
 };
 
 // Lines of the file without their LF or CR LF ending.

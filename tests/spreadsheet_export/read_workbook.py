@@ -11,7 +11,7 @@ Records:
     freeze  SHEET  CELL                        top-left cell below the frozen panes
     width   SHEET  COLUMN  WIDTH
     cell    SHEET  COORD  TYPE  VALUE  FORMAT  TYPE: n number, d date-time, s text, f formula
-    chart   SHEET  KIND  TITLE-REF  X-AXIS-NAME-REF  Y-AXIS-NAME-REF
+    chart   SHEET  KIND  TITLE  X-AXIS-NAME  Y-AXIS-NAME  a cell reference, or "text:" and the text
     series  SHEET  NAME-REF  X-REF  Y-REF
 """
 
@@ -25,6 +25,7 @@ NS = {
     "r": "http://schemas.openxmlformats.org/officeDocument/2006/relationships",
     "rel": "http://schemas.openxmlformats.org/package/2006/relationships",
     "c": "http://schemas.openxmlformats.org/drawingml/2006/chart",
+    "a": "http://schemas.openxmlformats.org/drawingml/2006/main",
 }
 R_ID = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}id"
 
@@ -54,6 +55,17 @@ def formula(element, path):
     return f.text if f is not None else ""
 
 
+def title(element):
+    """A title's cell reference, or its text written as "text:..."."""
+    if element is None:
+        return ""
+    reference = formula(element, "c:title/c:tx/c:strRef/c:f")
+    if reference:
+        return reference
+    texts = element.findall("c:title/c:tx/c:rich//a:t", NS)
+    return "text:" + "".join(t.text or "" for t in texts) if texts else ""
+
+
 def charts(z):
     workbook = ET.fromstring(z.read("xl/workbook.xml"))
     targets = rels(z, "xl/workbook.xml")
@@ -70,8 +82,8 @@ def charts(z):
             area = plot.find("c:plotArea", NS)
             kind = area[1].tag.split("}")[1] if len(area) > 1 else ""
             axes = area.findall("c:valAx", NS) + area.findall("c:dateAx", NS) + area.findall("c:catAx", NS)
-            axis_names = [formula(a, "c:title/c:tx/c:strRef/c:f") for a in axes]
-            out("chart", sheet.get("name"), kind, formula(plot, "c:title/c:tx/c:strRef/c:f"), *axis_names[:2])
+            axis_names = [title(a) for a in axes]
+            out("chart", sheet.get("name"), kind, title(plot), *axis_names[:2])
             for series in area.iter("{%s}ser" % NS["c"]):
                 x = formula(series, "c:xVal/c:numRef/c:f") or formula(series, "c:cat/c:numRef/c:f")
                 y = formula(series, "c:yVal/c:numRef/c:f") or formula(series, "c:val/c:numRef/c:f")

@@ -118,7 +118,8 @@ TEST_F(SpreadsheetExportTest, TemperatureLoggerCellByCell)
 
     const WorkbookDump::Chart& chart = book.Charts.at("Chart1");
     EXPECT_EQ(chart.Kind, "scatterChart");
-    EXPECT_EQ(chart.Title, "Data!$A$1");
+    EXPECT_EQ(chart.Title, "text:Store room");
+    EXPECT_EQ(chart.AxisNames, (std::vector<std::string>{"text:Time", "text:Celsius(" + kDegree + "C)"}));
     ASSERT_EQ(chart.Series.size(), 3u);
     const char* columns[] = {"C", "D", "E"};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -214,7 +215,7 @@ TEST_F(SpreadsheetExportTest, FormulaLikeTextsStayInert)
     ExpectCell(book, "C3", "s", "-2+3");
     ExpectCell(book, "C4", "s", "=HYPERLINK(\"x\")");
     ExpectNoFormulas(book);
-    // The chart takes its title from the cell, not from a text it would evaluate.
+    // A title given as text would be evaluated: the chart takes it from its cell.
     EXPECT_EQ(book.Charts.at("Chart1").Title, "Data!$A$1");
 }
 
