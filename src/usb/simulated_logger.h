@@ -33,6 +33,9 @@ public:
 
 private:
     struct Session {
+        // Declared, so that clang can tell the session default-constructible
+        // for the optional below before the class is complete.
+        Session() {}
         std::deque<std::uint8_t> Received; // bytes the logger has sent, not yet read
         std::vector<std::uint8_t> Pending; // bytes the program has sent, not yet a whole command
         std::size_t DataExpected = 0;      // settings bytes still to come after a write command
