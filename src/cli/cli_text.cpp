@@ -15,6 +15,33 @@ MessageAnswer CStreamPrompter::Ask(std::string_view text, MessageIcon, MessageBu
     }
 }
 
+bool Cp1252FromUtf8(std::string_view utf8, std::string& cp1252)
+{
+    cp1252.clear();
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const int more = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : -1;
+        if (more < 0 || i + static_cast<std::size_t>(more) >= utf8.size())
+            return false;
+        char32_t c = more == 0 ? lead : more == 1 ? lead & 0x1Fu : lead & 0x0Fu;
+        for (int k = 1; k <= more; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (next & 0x3Fu);
+        }
+        // Overlong forms would let a byte through in disguise.
+        if ((more == 1 && c < 0x80) || (more == 2 && c < 0x800))
+            return false;
+        char byte = 0;
+        if (!Cp1252Byte(static_cast<char16_t>(c), byte))
+            return false;
+        cp1252 += byte;
+        i += static_cast<std::size_t>(more) + 1;
+    }
+    return true;
+}
+
 std::string JsonString(std::string_view utf8)
 {
     std::string json = "\"";

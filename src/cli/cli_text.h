@@ -21,5 +21,9 @@ private:
     std::ostream& err_;
 };
 
+// UTF-8 text (from the command line) as code page 1252 bytes; false when it is
+// not UTF-8 or holds a character the code page lacks.
+bool Cp1252FromUtf8(std::string_view utf8, std::string& cp1252);
+
 // Text for a JSON string literal (quotes included), from UTF-8.
 std::string JsonString(std::string_view utf8);

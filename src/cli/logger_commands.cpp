@@ -1,5 +1,6 @@
 #include "cli/cli_text.h"
 #include "cli/commands.h"
+#include "cli/logger_session.h"
 #include "cli/settings_listing.h"
 
 #include "download_file/atomic_file.h"
@@ -20,78 +21,6 @@
 #include <sstream>
 
 namespace {
-
-// A damaged state file is worth saying so rather than "no logger found".
-bool DeviceUsable(const DeviceChoice& device, ToolContext& context)
-{
-    if (device.Device != DeviceChoice::Kind::Simulated)
-        return true;
-    const CSimulatedLoggerFile file(device.SimulatedPath);
-    SimulatedLoggerState state;
-    std::string error;
-    if (file.Exists() && !file.Load(state, error)) {
-        context.Err << "vantrel: " << error << '\n';
-        return false;
-    }
-    return true;
-}
-
-// One logger command's worth of link, messages, clock and logger object.
-class CLoggerSession {
-public:
-    CLoggerSession(const DeviceChoice& device, ToolContext& context)
-        : device_(device), context_(context), driver_(MakeUsbDriver(device)), link_(*driver_),
-          prompter_(context.Err), clock_(MakeDeviceClock(device))
-    {
-    }
-
-    CLogger Logger;
-    CUsbLink& Link() { return link_; }
-    Prompter& Messages() { return prompter_; }
-    const Clock& Now() const { return *clock_; }
-    const DateFormatter& Dates() const { return dates_; }
-
-    bool Read() { return DeviceUsable(device_, context_) && ReadLogger(Logger, link_, prompter_); }
-
-    // The battery, sensor and sensor-date warnings that come before stopping,
-    // starting or downloading a logger.
-    void Warn()
-    {
-        Logger.ShowWarnings(prompter_, *clock_, dates_);
-    }
-
-private:
-    const DeviceChoice& device_;
-    ToolContext& context_;
-    std::unique_ptr<UsbDriver> driver_;
-    CUsbLink link_;
-    CStreamPrompter prompter_;
-    std::unique_ptr<Clock> clock_;
-    CStrftimeDateFormatter dates_;
-};
-
-std::string_view WaitingState(const LoggerSettings& s)
-{
-    if (s.IsDelayedStartPending())
-        return "waiting for its delayed start";
-    if (s.IsPushButtonPending())
-        return "waiting for its button to be pressed";
-    return "logging";
-}
-
-// Stops a logging logger when allowed to; false (reported) otherwise.
-bool StopFirst(CLoggerSession& session, ToolContext& context, bool allowed, std::string_view option)
-{
-    const LoggerSettings& s = session.Logger.Settings;
-    if (!s.IsLogging())
-        return true;
-    if (!allowed) {
-        context.Err << "vantrel: the logger is " << WaitingState(s) << "; add " << option
-                    << " to stop it first (the log ends there).\n";
-        return false;
-    }
-    return StopLogger(session.Logger, session.Link(), session.Messages());
-}
 
 bool FileExists(const std::filesystem::path& path)
 {

@@ -91,18 +91,19 @@ std::vector<SettingsField> ListSettingsFields(const LoggerSettings& settings)
     };
 }
 
+std::string SettingsValueText(const SettingsField& f)
+{
+    if (const auto* i = std::get_if<std::int64_t>(&f.Value))
+        return f.Flags ? HexText(*i, f.Name == "StatusFlags" ? 4 : 2) : std::to_string(*i);
+    if (const auto* v = std::get_if<float>(&f.Value))
+        return FloatText(*v);
+    return Utf8FromCp1252(std::get<std::string>(f.Value));
+}
+
 void WriteSettingsText(std::ostream& out, const std::vector<SettingsField>& fields)
 {
-    for (const SettingsField& f : fields) {
-        out << f.Name << ' ';
-        if (const auto* i = std::get_if<std::int64_t>(&f.Value))
-            out << (f.Flags ? HexText(*i, f.Name == "StatusFlags" ? 4 : 2) : std::to_string(*i));
-        else if (const auto* v = std::get_if<float>(&f.Value))
-            out << FloatText(*v);
-        else
-            out << Utf8FromCp1252(std::get<std::string>(f.Value));
-        out << '\n';
-    }
+    for (const SettingsField& f : fields)
+        out << f.Name << ' ' << SettingsValueText(f) << '\n';
 }
 
 void WriteSettingsJson(std::ostream& out, const std::vector<SettingsField>& fields)

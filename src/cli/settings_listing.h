@@ -16,6 +16,8 @@ struct SettingsField {
 
 std::vector<SettingsField> ListSettingsFields(const LoggerSettings& settings);
 
+// The value as the text listing shows it, UTF-8.
+std::string SettingsValueText(const SettingsField& field);
 // "Name value" lines.
 void WriteSettingsText(std::ostream& out, const std::vector<SettingsField>& fields);
 // One JSON object, field names as keys.

@@ -2,8 +2,8 @@
 
 #include "cli/commands.h"
 #include "cli/export_command.h"
-#include "cli/export_command.h"
 #include "cli/inspect_command.h"
+#include "cli/setup_command.h"
 
 #include <string_view>
 
@@ -22,13 +22,21 @@ Commands:
   start [--interval SECONDS] [--at "YYYY-MM-DD HH:MM:SS" | --delay DURATION | --push-button]
         [--overwrite | --stop-when-full] [--yes]
                                 start a new log with the logger's settings
+  setup [--name TEXT] [--scale c|f] [--interval SECONDS] [--high-alarm VALUE|off] [--low-alarm VALUE|off]
+        [--high-hold on|off] [--low-hold on|off] [--rh-high-alarm VALUE|off] [--rh-low-alarm VALUE|off]
+        [--rh-high-hold on|off] [--rh-low-hold on|off] [--thermocouple j|k|t] [--leds on|off]
+        [--display off|timed|on] [--when-full stop|overwrite] [--pressure-units pa|inwc] [--range high|low]
+        [--zero-adjust VALUE|off] [--co-warning-level PPM] [--co-led on|off] [--co-hold on|off]
+        [--sounder on|off] [--accept-safety-notice]
+        [--start now|button|at:"YYYY-MM-DD HH:MM:SS"|delay:DURATION] [--dry-run] [--yes]
+                                the set-up wizard's choices for the logger's type, then start it;
+                                options not given keep what the logger holds
+  setup --show-safety-notice    the carbon monoxide logger's safety notice
   download -o FILE [--force] [--stop]
                                 save the readings as a download file; --stop stops a logging logger first
   inspect FILE [--json]         what the graph program reads from a download file
   inspect FILE --stats [--from T] [--to T] [--activation-energy KJ] [--json]
                                 figures of the readings from T to T ("YYYY-MM-DD HH:MM[:SS]")
-  export FILE -o OUT.xlsx [--force]
-                                the readings as a spreadsheet workbook with charts
   export FILE -o OUT.xlsx [--force]
                                 the readings as a spreadsheet workbook with charts
   factory check | factory stats the calibration check (exit 1 on a problem) or report
@@ -87,14 +95,14 @@ int RunVantrel(std::vector<std::string> args, ToolContext& context)
             return RunStop(rest, device, context);
         if (command == "start")
             return RunStart(rest, device, context);
+        if (command == "setup")
+            return RunSetup(rest, device, context);
         if (command == "download")
             return RunDownload(rest, device, context);
         if (command == "sim")
             return RunSim(rest, context);
         if (command == "factory")
             return RunFactory(rest, device, context);
-        if (command == "export")
-            return RunExport(rest, context);
         if (command == "export")
             return RunExport(rest, context);
         if (command == "inspect")
