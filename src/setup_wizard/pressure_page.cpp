@@ -44,7 +44,11 @@ void CSetupVoltageNameLogic::Refresh()
 
     Zero.MaxLength = kZeroFieldLength;
     Zero.Configure(0.0, kZeroDecimals, true, false);
-    const double z = ParseLeadingNumber(s.GetInputPoint1Text()) - 1.0;
+    // Only a block the page has set up holds a zero adjustment in its first
+    // input point; a logger still on its factory voltage scaling holds the
+    // input range there ("0.00" on the 30 V inputs), which is no adjustment.
+    const bool pressureScaling = (s.UnitOptions() & kUserScaleBit) != 0;
+    const double z = pressureScaling ? ParseLeadingNumber(s.GetInputPoint1Text()) - 1.0 : 0.0;
     ZeroAdjust = z > kZeroShown || z < -kZeroShown;
     if (ZeroAdjust)
         Zero.Text = FormatFixed(std::clamp(z, -kZeroLimit, kZeroLimit), kZeroDecimals);

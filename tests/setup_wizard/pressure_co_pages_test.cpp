@@ -120,13 +120,20 @@ TEST_F(WizardTest, TheStoredZeroAdjustmentIsShown)
 {
     struct Case {
         const char* Input1;
+        std::uint8_t Options;
         const char* Shown;
         bool Ticked;
     };
-    for (const Case& c : {Case{"1.0005", "0.000", false}, Case{"1.5", "0.300", true}, Case{"0.875", "-0.125", true},
-                          Case{"0.2", "-0.300", true}, Case{"", "-0.300", true}, Case{"1.0", "0.000", false}}) {
+    for (const Case& c : {Case{"1.0005", 0x01, "0.000", false}, Case{"1.5", 0x01, "0.300", true},
+                          Case{"0.875", 0x31, "-0.125", true}, Case{"0.2", 0x01, "-0.300", true},
+                          Case{"", 0x01, "-0.300", true}, Case{"1.0", 0x11, "0.000", false},
+                          // Still on the factory's voltage scaling: no adjustment to show.
+                          Case{"0.00", 0x00, "0.000", false}, Case{"0.875", 0x30, "0.000", false}}) {
         SCOPED_TRACE(c.Input1);
-        Attach(6, [&](LoggerSettings& s) { s.SetInputPoint1Text(c.Input1); });
+        Attach(6, [&](LoggerSettings& s) {
+            s.SetInputPoint1Text(c.Input1);
+            s.SetUnitOptions(c.Options);
+        });
         P page(session);
         page.Refresh();
         EXPECT_EQ(page.Zero.Text, c.Shown);
@@ -136,6 +143,18 @@ TEST_F(WizardTest, TheStoredZeroAdjustmentIsShown)
         EXPECT_EQ(page.Zero.MaxLength, 6);
         EXPECT_FALSE(page.Zero.AutoFormat);
     }
+}
+
+TEST_F(WizardTest, AFreshThirtyVoltLoggerIsSetUpWithoutAZeroAdjustment)
+{
+    Attach(4);
+    ASSERT_EQ(logger.Settings.GetInputPoint1Text(), "0.00");
+    P page(session);
+    page.Refresh();
+    EXPECT_FALSE(page.ZeroAdjust);
+    EXPECT_EQ(page.Finish(), StepResult::Show(Summary));
+    EXPECT_EQ(OnLogger().GetInputPoint1Text(), "1.0");
+    EXPECT_EQ(OnLogger().GetInputPoint2Text(), "1.7");
 }
 
 TEST_F(WizardTest, TheRateListFallsBackToTenSeconds)
