@@ -33,9 +33,9 @@ CAlarmsPage::CAlarmsPage(int index, CWizardSession& session, PageSwitcher& pages
       lowEnable_(new QCheckBox(texts.LowEnable, this)), highHold_(new QCheckBox("Hold", this)),
       lowHold_(new QCheckBox("Hold", this))
 {
-    AddText(texts.Heading, kLabelX, 10, 200);
-    if (!texts.HeadingMore.isEmpty())
-        AddText(texts.HeadingMore, kLabelX, 19, 200);
+    // The heading runs on to a second line wherever the font needs it.
+    AddText(texts.HeadingMore.isEmpty() ? texts.Heading : texts.Heading + ' ' + texts.HeadingMore, kLabelX, 8, 200,
+            18);
     Place(highEnable_, kLabelX, 32, 70, 10);
     Place(lowEnable_, kLabelX, 44, 70, 10);
     AddText("Note: Tick 'Hold' for the USB Data Logger to continue", kLabelX, 60, 200);

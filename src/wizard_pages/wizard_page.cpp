@@ -50,6 +50,8 @@ void CWizardPage::Follow(const StepResult& step)
 QLabel* CWizardPage::AddText(const QString& text, int x, int y, int width, int height)
 {
     auto* label = new QLabel(text, this);
+    // A text given more than a line's height runs on over its lines.
+    label->setWordWrap(height > 8);
     Place(label, x, y, width, height);
     return label;
 }
