@@ -243,12 +243,12 @@ public:
                 return "The chart sheet " + name + " cannot be added.";
             DrawBlock(chart, block);
             if (const lxw_error error = chartsheet_set_chart(chartSheet, chart); error != LXW_NO_ERROR)
-                return "The chart of " + name + " cannot be drawn: " + LibraryError(error) + ".";
+                return "The chart of " + name + " cannot be drawn: " + LibraryError(error);
             ++charts;
         }
         worksheet_activate(sheet_);
         if (const lxw_error error = workbook_.Close(); error != LXW_NO_ERROR)
-            return "The workbook cannot be written: " + LibraryError(error) + ".";
+            return "The workbook cannot be written: " + LibraryError(error);
         return {};
     }
 
@@ -274,7 +274,7 @@ private:
     static std::string CellError(lxw_row_t row, lxw_col_t column, lxw_error error)
     {
         return "Line " + std::to_string(row + 1) + ", field " + std::to_string(column + 1) +
-               " cannot be put in the worksheet: " + LibraryError(error) + ".";
+               " cannot be put in the worksheet: " + LibraryError(error);
     }
 
     static std::string TooManyColumns(lxw_row_t row)
@@ -289,10 +289,15 @@ private:
         return column < header_.size() ? header_[column] : kNone;
     }
 
-    // Chart titles are given as text, which every spreadsheet program shows; a
-    // text beginning with "=" would be read as a formula there, so such a
-    // title is taken from its cell instead. Series always name their cells.
-    static bool IsPlainName(const std::string& text) { return !text.empty() && text.front() != '='; }
+    // Chart titles are given as text, which every spreadsheet program shows. A
+    // text beginning with "=" would be read as a formula there, and control
+    // characters would go into the chart unescaped, spoiling the workbook: such
+    // a title is taken from its cell instead. Series always name their cells.
+    static bool IsPlainName(const std::string& text)
+    {
+        return !text.empty() && text.front() != '=' &&
+               std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    }
 
     void DrawBlock(lxw_chart* chart, const ChartBlock& block)
     {

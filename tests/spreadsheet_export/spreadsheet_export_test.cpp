@@ -219,6 +219,38 @@ TEST_F(SpreadsheetExportTest, FormulaLikeTextsStayInert)
     EXPECT_EQ(book.Charts.at("Chart1").Title, "Data!$A$1");
 }
 
+TEST_F(SpreadsheetExportTest, TitlesWithMarkupOrControlCharactersKeepTheWorkbookWhole)
+{
+    const fs::path markup = WriteFile("markup.txt", "A<&>\"B,Time,Celsius(\xB0" "C),Serial Number\r\n"
+                                                    "1,01/01/2020 00:00:00,5.0,000000009\r\n");
+    const WorkbookDump marked = ReadWorkbook(Export(markup));
+    ExpectCell(marked, "A1", "s", "A<&>\"B");
+    EXPECT_EQ(marked.Charts.at("Chart1").Title, "text:A<&>\"B");
+
+    const fs::path control = WriteFile("control.txt", "Bell\x07,Time,Celsius\x01(\xB0" "C),Serial Number\r\n"
+                                                      "1,01/01/2020 00:00:00,5.0,000000009\r\n");
+    const WorkbookDump controlled = ReadWorkbook(Export(control));
+    // The workbook's own escape of a control character, which spreadsheet
+    // programs turn back into the character; this reader leaves it as it is.
+    ExpectCell(controlled, "A1", "s", "Bell_x0007_");
+    const WorkbookDump::Chart& chart = controlled.Charts.at("Chart1");
+    EXPECT_EQ(chart.Title, "Data!$A$1");
+    EXPECT_EQ(chart.AxisNames, (std::vector<std::string>{"text:Time", "Data!$C$1"}));
+}
+
+TEST_F(SpreadsheetExportTest, TextLongerThanACellHoldsIsAnErrorAndWritesNothing)
+{
+    const fs::path file = WriteFile("long.txt", "T" + std::string(40000, 'x') + ",Time,Celsius(\xB0" "C)\r\n"
+                                                "1,01/01/2020 00:00:00,5.0\r\n");
+    CSpreadsheetExport job(file);
+    ASSERT_TRUE(job.Read(prompter));
+    const SpreadsheetExportResult result = job.Write(dir / "long.xlsx", false);
+    EXPECT_FALSE(result.Ok);
+    EXPECT_EQ(result.Error.rfind("Line 1, field 1 cannot be put in the worksheet: ", 0), 0u) << result.Error;
+    EXPECT_FALSE(fs::exists(dir / "long.xlsx"));
+    EXPECT_EQ(FilesInDir(), 1u);
+}
+
 TEST_F(SpreadsheetExportTest, SingleReadingEndsAtTheBlankLineAsTheGraphProgramReadsIt)
 {
     const fs::path file = WriteFile("one.txt", "Tiny,Time,Celsius(\xB0" "C),Serial Number\r\n"
