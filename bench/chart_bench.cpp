@@ -1,6 +1,8 @@
 // How long the graph program takes, on the two benchmark files, to read a file,
-// draw its first frame, move the cursor and redraw after a zoom; and the whole
-// picture export (read, draw, write the PNG) for comparison with gnuplot.
+// draw its first frame, move the cursor and redraw after a zoom; a drag-zoom, a
+// scroll step and the read-out driven through the view's own mouse and scroll
+// bar events; and the whole picture and PDF exports (read, draw, write) for
+// comparison with gnuplot.
 
 #include "bench_files.h"
 
@@ -8,11 +10,14 @@
 #include "chart/vantrel_graph_view.h"
 #include "download_file/download_reader.h"
 #include "download_file/series_data.h"
+#include "graph_app/graph_export.h"
 #include "logger/prompter.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -134,6 +139,85 @@ void ZoomRepaint(benchmark::State& state, const std::filesystem::path& path)
     }
 }
 
+void SendMouse(QWidget& view, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(at), view.mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &event);
+}
+
+QPoint PlotPoint(const CVantrelGraphView& view, double fx, double fy)
+{
+    const QRect p = view.PlotRect();
+    return {p.left() + static_cast<int>(fx * (p.width() - 1)), p.top() + static_cast<int>(fy * (p.height() - 1))};
+}
+
+// A box dragged over a third of the plot, from the button's release to the
+// repainted frame; the zoom out between drags is not timed.
+void DragZoom(benchmark::State& state, const std::filesystem::path& path)
+{
+    CShownChart shown(path, state);
+    CVantrelGraphView& view = shown.view;
+    const QPoint from = PlotPoint(view, 0.3, 0.1);
+    const QPoint to = PlotPoint(view, 0.63, 0.9);
+    for (auto _ : state) {
+        state.PauseTiming();
+        SendMouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        state.ResumeTiming();
+        SendMouse(view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        view.Chart().repaint();
+        state.PauseTiming();
+        if (view.CurrentLevel() != 1)
+            state.SkipWithError("the drag did not zoom");
+        view.OnZoomOut();
+        state.ResumeTiming();
+    }
+}
+
+// One line step of the horizontal scroll bar of a view zoomed to a third of the
+// file, to the repainted frame.
+void ScrollStep(benchmark::State& state, const std::filesystem::path& path)
+{
+    CShownChart shown(path, state);
+    CVantrelGraphView& view = shown.view;
+    SendMouse(view, QEvent::MouseButtonPress, PlotPoint(view, 0.3, 0.1), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(view, QEvent::MouseButtonRelease, PlotPoint(view, 0.63, 0.9), Qt::LeftButton, Qt::NoButton);
+    QScrollBar* bar = view.HorizontalScrollBar();
+    int step = 0;
+    for (auto _ : state) {
+        bar->triggerAction(step++ % 2 == 0 ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
+        view.Chart().repaint();
+    }
+}
+
+// A mouse move over the plot: the view's read-out on the footer and the cursor
+// marker, to the repainted frame.
+void ReadOut(benchmark::State& state, const std::filesystem::path& path)
+{
+    CShownChart shown(path, state);
+    CVantrelGraphView& view = shown.view;
+    int step = 0;
+    for (auto _ : state) {
+        SendMouse(view, QEvent::MouseMove, PlotPoint(view, ((step++ % 97) + 1) / 99.0, 0.5), Qt::NoButton,
+                  Qt::NoButton);
+        view.Chart().repaint();
+    }
+}
+
+// VantrelGraph --export OUT.pdf: read the file, lay out the printed page, write the PDF.
+void ExportPdf(benchmark::State& state, const std::filesystem::path& path, const std::filesystem::path& out)
+{
+    for (auto _ : state) {
+        CDownloadData data;
+        Load(path, data, state);
+        CVantrelGraphView view;
+        view.resize(kWindow);
+        view.OnInitialUpdate(data);
+        if (WriteChartPdf(view, QString::fromStdString(out.string())))
+            state.SkipWithError("cannot write the PDF");
+    }
+}
+
 // VantrelGraph --export: read the file, draw the chart into a picture, write it as PNG.
 void ExportPng(benchmark::State& state, const std::filesystem::path& path, const std::filesystem::path& out)
 {
@@ -141,7 +225,8 @@ void ExportPng(benchmark::State& state, const std::filesystem::path& path, const
         CDownloadData data;
         Load(path, data, state);
         const QImage image = RenderDocumentChart(data, kWindow);
-        if (!image.save(QString::fromStdString(out.string()), "PNG"))
+        // As the export writes it: the fastest deflate level.
+        if (!image.save(QString::fromStdString(out.string()), "PNG", 80))
             state.SkipWithError("cannot write the picture");
     }
 }
@@ -171,7 +256,12 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("first_frame/" + n).c_str(), FirstFrame, path)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("cursor_repaint/" + n).c_str(), CursorMove, path)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("zoom_repaint/" + n).c_str(), ZoomRepaint, path)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("drag_zoom/" + n).c_str(), DragZoom, path)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("scroll_step/" + n).c_str(), ScrollStep, path)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("read_out/" + n).c_str(), ReadOut, path)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("export_png/" + n).c_str(), ExportPng, path, folder / (n + ".png"))
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("export_pdf/" + n).c_str(), ExportPdf, path, folder / (n + ".pdf"))
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();

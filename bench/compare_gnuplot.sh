@@ -26,7 +26,7 @@ fi
 if [ "$build" = build/default ] && [ ! -f build/default/CMakeCache.txt ]; then
   cmake --preset default >/dev/null
 fi
-cmake --build "$build" -j "$(nproc)" --target chart_bench make_bench_files
+cmake --build "$build" -j "$(nproc)" --target chart_bench make_bench_files VantrelGraph
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -73,22 +73,35 @@ plot "$1" every ::1 using 2:3 with lines lw 2 lc rgb "red" title "Celsius", \
 GP
 }
 
-# Median wall-clock milliseconds of a whole gnuplot run (start, read, draw, write the PNG).
-time_gnuplot() {
-  local script=$1 times=() i start end
+# Median wall-clock milliseconds of a whole run of a command (start, read, draw, write).
+time_runs() {
+  local times=() i start end
   for ((i = 0; i < runs; i++)); do
     start=$EPOCHREALTIME
-    gnuplot "$script" 2>/dev/null
+    "$@" >/dev/null 2>&1
     end=$EPOCHREALTIME
     times+=("$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.1f", (e - s) * 1000 }')")
   done
   printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
 
+time_gnuplot() {
+  time_runs gnuplot "$1"
+}
+
+# The graph program as a user runs it: a whole process, without a display.
+time_export() {
+  time_runs env -u DISPLAY -u WAYLAND_DISPLAY "$build/src/VantrelGraph" --export "$2" "$1"
+}
+
 plot_temperature "$work/temperature_65535.txt" "$work/gnuplot_temperature.png" >"$work/temperature.gp"
 plot_humidity "$work/humidity_16000.txt" "$work/gnuplot_humidity.png" >"$work/humidity.gp"
 gnuplot_temperature=$(time_gnuplot "$work/temperature.gp")
 gnuplot_humidity=$(time_gnuplot "$work/humidity.gp")
+process_temperature=$(time_export "$work/temperature_65535.txt" "$work/ours_temperature.png")
+process_humidity=$(time_export "$work/humidity_16000.txt" "$work/ours_humidity.png")
+process_pdf_temperature=$(time_export "$work/temperature_65535.txt" "$work/ours_temperature.pdf")
+process_pdf_humidity=$(time_export "$work/humidity_16000.txt" "$work/ours_humidity.pdf")
 
 "$build/bench/chart_bench" --benchmark_format=csv --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   2>/dev/null >"$work/chart.csv"
@@ -102,13 +115,22 @@ echo
 echo "$(gnuplot --version), ${runs} runs per file, median; the chart: Google Benchmark, median of 3 repetitions"
 echo
 for file in temperature_65535 humidity_16000; do
-  if [ "$file" = temperature_65535 ]; then g=$gnuplot_temperature; else g=$gnuplot_humidity; fi
+  if [ "$file" = temperature_65535 ]; then
+    g=$gnuplot_temperature p=$process_temperature pp=$process_pdf_temperature
+  else
+    g=$gnuplot_humidity p=$process_humidity pp=$process_pdf_humidity
+  fi
   read_ms=$(ours "read_file/$file")
   frame_ms=$(ours "first_frame/$file")
   cursor_ms=$(ours "cursor_repaint/$file")
   zoom_ms=$(ours "zoom_repaint/$file")
   export_ms=$(ours "export_png/$file")
-  awk -v f="$file" -v g="$g" -v r="$read_ms" -v fr="$frame_ms" -v c="$cursor_ms" -v z="$zoom_ms" -v x="$export_ms" 'BEGIN {
+  drag_ms=$(ours "drag_zoom/$file")
+  scroll_ms=$(ours "scroll_step/$file")
+  readout_ms=$(ours "read_out/$file")
+  pdf_ms=$(ours "export_pdf/$file")
+  awk -v f="$file" -v g="$g" -v r="$read_ms" -v fr="$frame_ms" -v c="$cursor_ms" -v z="$zoom_ms" -v x="$export_ms" \
+      -v d="$drag_ms" -v s="$scroll_ms" -v ro="$readout_ms" -v pdf="$pdf_ms" -v p="$p" -v pp="$pp" 'BEGIN {
     printf "%s\n", f
     printf "  %-44s %10.2f ms\n", "gnuplot: read + draw + write 1024x768 PNG", g
     printf "  %-44s %10.2f ms   gnuplot / this: %6.1f\n", "read the file", r, g / r
@@ -117,5 +139,11 @@ for file in temperature_65535 humidity_16000; do
     printf "  %-44s %10.3f ms   gnuplot / this: %6.0f\n", "cursor-only repaint", c, g / c
     printf "  %-44s %10.2f ms   gnuplot / this: %6.1f\n", "full repaint after a zoom", z, g / z
     printf "  %-44s %10.2f ms   gnuplot / this: %6.1f\n", "--export: read + draw + write 1024x768 PNG", x, g / x
+    printf "  %-44s %10.2f ms   gnuplot / this: %6.1f\n", "drag-zoom: release to repainted frame", d, g / d
+    printf "  %-44s %10.3f ms   gnuplot / this: %6.0f\n", "scroll step to repainted frame", s, g / s
+    printf "  %-44s %10.3f ms   gnuplot / this: %6.0f\n", "read-out on a mouse move", ro, g / ro
+    printf "  %-44s %10.2f ms   gnuplot / this: %6.1f\n", "PDF export: read + lay out + write the page", pdf, g / pdf
+    printf "  %-44s %10.2f ms   this / gnuplot: %6.3f\n", "whole process: VantrelGraph --export OUT.png", p, p / g
+    printf "  %-44s %10.2f ms   this / gnuplot: %6.3f\n", "whole process: VantrelGraph --export OUT.pdf", pp, pp / g
   }'
 done

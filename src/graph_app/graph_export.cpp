@@ -48,6 +48,8 @@ std::optional<std::string> SaveBytes(const QString& path, const QByteArray& byte
 // A PDF page's resolution: fine enough for the traces' pixel columns, coarse
 // enough to keep the file small.
 constexpr int kPdfResolution = 300;
+// Qt's PNG quality 80 is deflate level 1; from 90 on it stores without compression.
+constexpr int kFastPngQuality = 80;
 
 } // namespace
 
@@ -91,7 +93,9 @@ int ExportGraphPicture(const QString& outputPath, const QString& downloadFile, s
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (picture.isNull() || !picture.save(&buffer, "PNG")) {
+    // The fastest deflate level: a chart's long runs of one colour pack well at
+    // any level, and the default one takes twice as long for a third less size.
+    if (picture.isNull() || !picture.save(&buffer, "PNG", kFastPngQuality)) {
         err << "The picture could not be drawn.\n";
         return 1;
     }
