@@ -7,7 +7,6 @@
 #include "setup_wizard/wizard_routes.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
