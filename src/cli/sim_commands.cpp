@@ -148,6 +148,8 @@ int SimShow(CCommandArguments& args, ToolContext& context)
         add("long-reply:" + std::to_string(f.LongReply));
     if (f.OversizedSettings != 0)
         add("oversized-settings:" + std::to_string(f.OversizedSettings));
+    if (f.ChaosSeed)
+        add("chaos:" + std::to_string(*f.ChaosSeed));
     if (s.HasStatus(status_flag::BatteryLow))
         add("battery-low");
     if (s.HasStatus(status_flag::BatteryCritical))
@@ -277,6 +279,9 @@ int SimFault(CCommandArguments& args, ToolContext& context)
     } else if (Names(kind, "oversized-settings")) {
         const std::uint32_t n = FaultAmount(kind, "oversized-settings", 44);
         change = [n](SimulatedLoggerState& state, std::int64_t) { state.Faults.OversizedSettings = n; };
+    } else if (kind.starts_with("chaos:")) {
+        const auto seed = static_cast<std::uint32_t>(ParseNumber(kind.substr(6), "chaos", 0, 0xFFFFFFFF));
+        change = [seed](SimulatedLoggerState& state, std::int64_t) { state.Faults.ChaosSeed = seed; };
     } else if (kind == "battery-low") {
         change = setFlag(status_flag::BatteryLow);
     } else if (kind == "battery-critical") {
@@ -286,7 +291,7 @@ int SimFault(CCommandArguments& args, ToolContext& context)
     } else {
         throw CUsageError("unknown fault \"" + kind +
                           "\" (none, no-device, timeout-read:N, stray-bytes[:N], short-reply[:N], long-reply[:N], "
-                          "oversized-settings[:N], battery-low, battery-critical, sensor-error)");
+                          "oversized-settings[:N], chaos:SEED, battery-low, battery-critical, sensor-error)");
     }
     return Modify(path, context, change);
 }

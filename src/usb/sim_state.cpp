@@ -143,6 +143,8 @@ std::string SerializeState(const SimulatedLoggerState& state)
         << "memory " << (state.Memory ? ToHex(*state.Memory) : "none") << '\n'
         << "faults " << (f.NoDevice ? 1 : 0) << ' ' << f.TimeoutOnRead << ' ' << f.StrayBytes << ' ' << f.ShortReply
         << ' ' << f.LongReply << ' ' << f.OversizedSettings << '\n';
+    if (f.ChaosSeed)
+        out << "chaos " << *f.ChaosSeed << '\n';
     if (state.ReferenceInput)
         out << "input " << std::setprecision(17) << *state.ReferenceInput << '\n';
     return out.str();
@@ -196,6 +198,11 @@ bool ParseState(std::string_view text, SimulatedLoggerState& state, std::string&
             fields >> noDevice >> f.TimeoutOnRead >> f.StrayBytes >> f.ShortReply >> f.LongReply >> f.OversizedSettings;
             f.NoDevice = noDevice != 0;
             ok = !fields.fail();
+        } else if (key == "chaos") {
+            std::uint32_t seed = 0;
+            fields >> seed;
+            ok = !fields.fail();
+            parsed.Faults.ChaosSeed = seed;
         } else if (key == "input") {
             double input = 0.0;
             fields >> input;

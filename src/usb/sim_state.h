@@ -27,6 +27,8 @@ struct SimulatedFaults {
     std::uint32_t ShortReply = 0;        // replies carry this many bytes fewer than announced
     std::uint32_t LongReply = 0;         // replies carry this many bytes more than announced
     std::uint32_t OversizedSettings = 0; // settings replies announce and carry 256 + this many bytes
+    // A hostile device: seeded random replies, lengths, stalls and disconnects.
+    std::optional<std::uint32_t> ChaosSeed;
     bool operator==(const SimulatedFaults&) const = default;
 };
 

@@ -24,13 +24,57 @@ bool CSimulatedLogger::LoadPresent(SimulatedLoggerState& state)
         return false; // nothing plugged in
     if (!file_.Load(state, lastError_))
         return false;
-    return !state.Faults.NoDevice;
+    StartChaos(state.Faults);
+    return !state.Faults.NoDevice && !ChaosStrikes(25); // now and then unplugged
+}
+
+void CSimulatedLogger::StartChaos(const SimulatedFaults& faults)
+{
+    if (faults.ChaosSeed == chaosSeed_)
+        return;
+    chaosSeed_ = faults.ChaosSeed;
+    chaos_.reset();
+    if (chaosSeed_)
+        chaos_.emplace(*chaosSeed_);
+}
+
+bool CSimulatedLogger::ChaosStrikes(std::uint32_t oneIn)
+{
+    return chaos_ && std::uniform_int_distribution<std::uint32_t>(1, oneIn)(*chaos_) == 1;
+}
+
+// A reply as a hostile device sends it: bytes changed, cut short, followed by
+// noise, or nothing like the reply at all.
+void CSimulatedLogger::Garble(std::vector<std::uint8_t>& reply)
+{
+    std::mt19937& random = *chaos_;
+    const auto below = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    const auto noise = [&random] { return static_cast<std::uint8_t>(random()); };
+    switch (below(4)) {
+    case 0:
+        for (std::size_t i = below(8) + 1; i > 0 && !reply.empty(); --i)
+            reply[below(reply.size())] = noise();
+        break;
+    case 1:
+        reply.resize(below(reply.size() + 1));
+        break;
+    case 2:
+        for (std::size_t i = below(600); i > 0; --i)
+            reply.push_back(noise());
+        break;
+    default:
+        reply.resize(below(600));
+        std::ranges::generate(reply, noise);
+        break;
+    }
 }
 
 int CSimulatedLogger::GetNumDevices(std::uint32_t& count)
 {
     SimulatedLoggerState state;
     count = LoadPresent(state) ? 1 : 0;
+    if (ChaosStrikes(40))
+        count = static_cast<std::uint32_t>((*chaos_)());
     return lastError_.empty() ? usb_status::Success : usb_status::DeviceIoFailed;
 }
 
@@ -51,6 +95,7 @@ int CSimulatedLogger::Open(std::uint32_t deviceIndex, UsbHandle& handle)
         return usb_status::DeviceNotFound;
     session_.emplace();
     session_->TimeoutOnRead = state.Faults.TimeoutOnRead;
+    session_->Chaos = chaos_.has_value();
     handle = kHandle;
     return usb_status::Success;
 }
@@ -70,8 +115,15 @@ int CSimulatedLogger::Read(UsbHandle handle, std::span<std::uint8_t> buffer, std
         return usb_status::InvalidHandle;
     if (++session_->Reads == session_->TimeoutOnRead)
         return usb_status::ReadTimedOut;
+    if (session_->Chaos && ChaosStrikes(40)) {
+        session_.reset(); // pulled out mid-exchange
+        return usb_status::DeviceIoFailed;
+    }
     std::deque<std::uint8_t>& received = session_->Received;
-    const std::size_t n = std::min(buffer.size(), received.size());
+    std::size_t n = std::min(buffer.size(), received.size());
+    // A stall: the bytes come too late for this read, or only some of them in time.
+    if (session_->Chaos && ChaosStrikes(25))
+        n = std::uniform_int_distribution<std::size_t>(0, n)(*chaos_);
     std::copy_n(received.begin(), n, buffer.begin());
     received.erase(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(n));
     bytesRead = static_cast<std::uint32_t>(n);
@@ -84,6 +136,12 @@ int CSimulatedLogger::Write(UsbHandle handle, std::span<const std::uint8_t> buff
     bytesWritten = 0;
     if (!IsOpen(handle))
         return usb_status::InvalidHandle;
+    if (session_->Chaos && ChaosStrikes(40)) {
+        const bool unplugged = ChaosStrikes(2);
+        if (unplugged)
+            session_.reset();
+        return unplugged ? usb_status::DeviceIoFailed : usb_status::WriteTimedOut;
+    }
     session_->Pending.insert(session_->Pending.end(), buffer.begin(), buffer.end());
     if (!Process())
         return usb_status::WriteError;
@@ -138,6 +196,8 @@ bool CSimulatedLogger::Process()
             lastError_);
         if (!saved)
             return false;
+        if (session.Chaos && ChaosStrikes(8))
+            Garble(reply);
         session.Received.insert(session.Received.end(), reply.begin(), reply.end());
     }
 }

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <random>
 
 // The computer's clock in wall seconds; tests pass their own.
 using HostClock = std::function<std::int64_t()>;
@@ -41,9 +42,14 @@ private:
         std::size_t DataExpected = 0;      // settings bytes still to come after a write command
         std::uint32_t Reads = 0;
         std::uint32_t TimeoutOnRead = 0;
+        bool Chaos = false;
     };
 
     bool LoadPresent(SimulatedLoggerState& state);
+    // True, now and then, while the chaos fault is on: one in oneIn.
+    bool ChaosStrikes(std::uint32_t oneIn);
+    void StartChaos(const SimulatedFaults& faults);
+    void Garble(std::vector<std::uint8_t>& reply);
     bool IsOpen(UsbHandle handle) const { return session_ && handle == kHandle; }
     bool Process();
 
@@ -53,6 +59,8 @@ private:
     std::uint32_t readTimeout_ = kInfiniteTimeout;
     std::uint32_t writeTimeout_ = kInfiniteTimeout;
     std::optional<Session> session_;
+    std::optional<std::mt19937> chaos_; // seeded once per device, so a seed replays
+    std::optional<std::uint32_t> chaosSeed_;
     std::string lastError_;
 };
 
