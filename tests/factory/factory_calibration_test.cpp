@@ -193,6 +193,51 @@ TEST(FactoryCalibrationTest, EqualRawReadingsRefuseSetCalAndSendNothing)
     EXPECT_EQ(bench.memory.References[1], 2.25f); // not remembered
 }
 
+TEST(FactoryCalibrationTest, UpdateBatteryOnlyChangesTheThresholdAlone)
+{
+    CFactoryBench bench;
+    bench.Attach(7, 4321, [](LoggerSettings& s) { s.SetBatteryLowThreshold(100); });
+    const LoggerSettings before = bench.OnLogger();
+    CFactoryCalibration& dialog = bench.Open();
+    const std::uint16_t measured = BatteryMeasurement(before, ToWallSeconds(CFactoryBench::kToday));
+    bench.Run(dialog.OnSetBattLow());
+    ASSERT_TRUE(dialog.Enabled(UpdateBatteryOnly));
+    bench.Run(dialog.OnUpdateBatteryOnly());
+    EXPECT_TRUE(dialog.CloseRequested());
+    LoggerSettings expected = before;
+    expected.SetBatteryLowThreshold(measured);
+    expected.SetLiveRawReading(measured);
+    EXPECT_EQ(bench.OnLogger(), expected);
+}
+
+TEST(FactoryCalibrationTest, UpdateDefaultsOnlyMakesAKalmorLoggerWithItsDefaults)
+{
+    CFactoryBench bench;
+    bench.Attach(4, 4321);
+    CFactoryCalibration& dialog = bench.Open();
+    EXPECT_FALSE(dialog.KalmorSelected());
+    dialog.OnKalmor();
+    EXPECT_EQ(dialog.Text(CapScalarEdit), "1.000000");
+    bench.Run(dialog.OnUpdateDefaultsOnly());
+    EXPECT_TRUE(dialog.CloseRequested());
+    LoggerSettings after = bench.OnLogger();
+    EXPECT_EQ(after.TypeCode(), 130);
+    EXPECT_EQ(after.InputRangeFactor(), 1.0f);
+    EXPECT_EQ(after.GetFactoryInfoText(), "0.00 - 2.40");
+    EXPECT_EQ(after.GetHighAlarmText(), "2.40");
+    EXPECT_EQ(after.GetLowAlarmText(), "0.00");
+    EXPECT_EQ(after.GetInputPoint2Text(), "2.00");
+    EXPECT_EQ(bench.memory.CapScalar, 1.0f);
+    // The levels follow the default texts through the default scaling; 2.40
+    // lies beyond this input's full scale and is kept at its top.
+    CLogger check;
+    check.Settings = after;
+    check.RecomputeScaling();
+    EXPECT_EQ(after.HighAlarmRaw(), kFullScaleRaw);
+    EXPECT_EQ(after.LowAlarmRaw(), check.ValueToRaw(0.0));
+    EXPECT_NE(after.LowAlarmRaw(), 0);
+}
+
 TEST(FactoryCalibrationTest, WaitsKeepTheirLengths)
 {
     CFactoryBench bench;
