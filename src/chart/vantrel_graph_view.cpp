@@ -506,8 +506,11 @@ void CVantrelGraphView::mouseMoveEvent(QMouseEvent* event)
 
 void CVantrelGraphView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if ((event->buttons() & Qt::LeftButton) != 0 || anchor_.x() == -1 || doubleClick_ || maxZoom_ ||
-        event->button() != Qt::LeftButton) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    if ((event->buttons() & Qt::LeftButton) != 0 || anchor_.x() == -1 || doubleClick_ || maxZoom_) {
         doubleClick_ = false;
         QWidget::mouseReleaseEvent(event);
         return;
