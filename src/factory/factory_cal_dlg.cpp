@@ -178,8 +178,12 @@ void CFactoryCalDlg::Sync()
         else if (auto* label = qobject_cast<QLabel*>(widget))
             label->setText(text);
     }
-    static_cast<QRadioButton*>(controls_.at(KalmorRadio))->setChecked(logic_->KalmorSelected());
-    static_cast<QRadioButton*>(controls_.at(VoltageRadio))->setChecked(!logic_->KalmorSelected());
+    for (const auto& [c, kalmor] : {std::pair{VoltageRadio, false}, std::pair{KalmorRadio, true}}) {
+        auto* radio = static_cast<QRadioButton*>(controls_.at(c));
+        // Exclusive radio buttons cannot all be cleared; neither is chosen until the logic chooses one.
+        radio->setAutoExclusive(logic_->RadioSelected());
+        radio->setChecked(logic_->RadioSelected() && logic_->KalmorSelected() == kalmor);
+    }
     SyncTimers();
 }
 

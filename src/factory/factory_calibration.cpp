@@ -129,6 +129,7 @@ CFactoryCalibration::CFactoryCalibration(const FactoryCalServices& services, Fac
         Show(CapScalarEdit, FormatFixed(memory_.CapScalar, 6));
         Show(ExistingText, "Existing: " + FormatFixed(s.InputRangeFactor(), 6));
         kalmor_ = !IsThirtyVoltType(type);
+        radioSelected_ = true;
     }
     if (IsLiteType(type))
         Enable(Level1Edit, false);
@@ -552,12 +553,14 @@ CFactoryOperation CFactoryCalibration::OnUpdateSerial()
 void CFactoryCalibration::OnVoltage()
 {
     kalmor_ = false;
+    radioSelected_ = true;
     Show(CapScalarEdit, "12.914893");
 }
 
 void CFactoryCalibration::OnKalmor()
 {
     kalmor_ = true;
+    radioSelected_ = true;
     Show(CapScalarEdit, "1.000000");
 }
 

@@ -124,6 +124,8 @@ public:
     bool Enabled(FactoryControl c) const { return enabled_[Index(c)]; }
     // Only "Update Serial" is hidden; nothing shows it.
     static bool Visible(FactoryControl c) { return c != FactoryControl::UpdateSerial; }
+    // Which radio button is selected; neither before a scaled logger's opening selects one.
+    bool RadioSelected() const { return radioSelected_; }
     bool KalmorSelected() const { return kalmor_; }
     LiveTimer RunningTimer() const { return timer_; }
     // Counts the starts of the live timers, so the window can restart its
@@ -157,6 +159,7 @@ private:
     std::array<std::string, kFactoryControlCount> texts_{};
     std::array<bool, kFactoryControlCount> enabled_{};
     bool kalmor_ = false;
+    bool radioSelected_ = false;
     LiveTimer timer_ = LiveTimer::None;
     int timerStarts_ = 0;
     bool closeRequested_ = false;

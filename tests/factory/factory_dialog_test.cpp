@@ -145,6 +145,8 @@ TEST_F(FactoryDialogTest, ThermocoupleLoggerTakesLevels3And4FromOpening)
                                        RawLevel3Edit, Level4Edit, SetLevel4, RawLevel4Edit, SerialEdit, Cancel,
                                        ClearRecord}));
     EXPECT_EQ(Text(*d, BatteryText), "570");
+    EXPECT_FALSE(static_cast<QRadioButton*>(d->Control(VoltageRadio))->isChecked());
+    EXPECT_FALSE(static_cast<QRadioButton*>(d->Control(KalmorRadio))->isChecked());
     EXPECT_EQ(Text(*d, Level3Edit), "0.000");
     EXPECT_EQ(Text(*d, Level4Edit), "0.045");
     bench.Input(0.045);
