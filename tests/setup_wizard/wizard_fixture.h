@@ -105,7 +105,8 @@ protected:
     std::filesystem::path path;
     CSimulatedLogger simulated{TestDir() / "logger.sim"};
     CRecordingDriver recorder{simulated};
-    CUsbLink link{recorder};
+    // The simulated logger answers at once: no need to wait for it.
+    CUsbLink link{recorder, [](std::chrono::milliseconds) {}};
     CScriptedPrompter prompter;
     CLogger logger;
     CFixedClock clock{kWizardNow};
