@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -32,6 +33,9 @@ constexpr double kColumnPadding = 2;
 constexpr double kMaxColumnWidth = 255;
 constexpr long kProgressStep = 1024;
 constexpr float kChartLineWidth = 1.0f;
+constexpr double kSecondsPerDay = 86400;
+// 1 January 1970 as a spreadsheet date serial.
+constexpr double kSerialOf1970 = 25569;
 
 std::string LibraryError(lxw_error error) { return lxw_strerror(error); }
 
@@ -209,6 +213,8 @@ public:
                 lxw_datetime time{cell.Time.Year,   cell.Time.Month,  cell.Time.Day,
                                   cell.Time.Hour,   cell.Time.Minute, static_cast<double>(cell.Time.Second)};
                 error = worksheet_write_datetime(sheet_, row, column, &time, workbook_.Format(cell.Format));
+                if (column == kTimeColumn)
+                    NoteTime(row, cell.Time);
                 break;
             }
             case CellValue::Kind::Text:
@@ -262,6 +268,21 @@ private:
             return CellError(row, column, error);
         Widen(column, static_cast<double>(text.size()));
         return {};
+    }
+
+    // Each row's time as the spreadsheet counts it (days since 30 December
+    // 1899), so that a chart's time axis can span exactly its rows.
+    void NoteTime(lxw_row_t row, const CalendarTime& time)
+    {
+        if (times_.size() <= row)
+            times_.resize(row + 1, std::numeric_limits<double>::quiet_NaN());
+        times_[row] = static_cast<double>(WallClockSeconds(time)) / kSecondsPerDay + kSerialOf1970;
+    }
+
+    double TimeOf(long row) const
+    {
+        return row >= 0 && static_cast<std::size_t>(row) < times_.size() ? times_[static_cast<std::size_t>(row)]
+                                                                          : std::numeric_limits<double>::quiet_NaN();
     }
 
     void Widen(lxw_col_t column, double width)
@@ -320,6 +341,13 @@ private:
         lxw_chart_axis* x = chart_axis_get(chart, LXW_CHART_AXIS_TYPE_X);
         chart_axis_set_name(x, std::string(download_file::kTime).c_str());
         chart_axis_set_num_format(x, "mm/dd/yyyy hh:mm");
+        // The axis spans the block's own times rather than rounded days around them.
+        const double start = TimeOf(block.FirstRow);
+        const double end = TimeOf(block.LastRow);
+        if (start < end) {
+            chart_axis_set_min(x, start);
+            chart_axis_set_max(x, end);
+        }
         chart_axis_set_label_position(x, LXW_CHART_AXIS_LABEL_POSITION_LOW);
         lxw_chart_axis* y = chart_axis_get(chart, LXW_CHART_AXIS_TYPE_Y);
         if (IsPlainName(HeaderText(kFirstValueColumn)))
@@ -337,6 +365,7 @@ private:
     lxw_col_t dewPointColumn_ = static_cast<lxw_col_t>(-1);
     std::vector<double> widths_;
     std::vector<std::string> header_; // UTF-8
+    std::vector<double> times_;       // by row; not-a-number where the row has no time
 };
 
 // Lines of the file without their LF or CR LF ending.

@@ -13,7 +13,10 @@ Records:
     cell    SHEET  COORD  TYPE  VALUE  FORMAT  TYPE: n number, d date-time, s text, f formula
     chart   SHEET  KIND  TITLE  X-AXIS-NAME  Y-AXIS-NAME  a cell reference, or "text:" and the text
     series  SHEET  NAME-REF  X-REF  Y-REF
+    xrange  SHEET  MIN  MAX                    the time axis' fixed ends as date-times
 """
+
+import datetime
 
 import posixpath
 import sys
@@ -55,6 +58,11 @@ def formula(element, path):
     return f.text if f is not None else ""
 
 
+def serial_time(days):
+    moment = datetime.datetime(1899, 12, 30) + datetime.timedelta(days=days)
+    return (moment + datetime.timedelta(microseconds=500000)).replace(microsecond=0).isoformat()
+
+
 def title(element):
     """A title's cell reference, or its text written as "text:..."."""
     if element is None:
@@ -84,6 +92,10 @@ def charts(z):
             axes = area.findall("c:valAx", NS) + area.findall("c:dateAx", NS) + area.findall("c:catAx", NS)
             axis_names = [title(a) for a in axes]
             out("chart", sheet.get("name"), kind, title(plot), *axis_names[:2])
+            x_axis = area.find("c:valAx", NS)
+            ends = [x_axis.find("c:scaling/c:%s" % end, NS) if x_axis is not None else None for end in ("min", "max")]
+            if all(e is not None for e in ends):
+                out("xrange", sheet.get("name"), *(serial_time(float(e.get("val"))) for e in ends))
             for series in area.iter("{%s}ser" % NS["c"]):
                 x = formula(series, "c:xVal/c:numRef/c:f") or formula(series, "c:cat/c:numRef/c:f")
                 y = formula(series, "c:yVal/c:numRef/c:f") or formula(series, "c:val/c:numRef/c:f")

@@ -120,6 +120,8 @@ TEST_F(SpreadsheetExportTest, TemperatureLoggerCellByCell)
     EXPECT_EQ(chart.Kind, "scatterChart");
     EXPECT_EQ(chart.Title, "text:Store room");
     EXPECT_EQ(chart.AxisNames, (std::vector<std::string>{"text:Time", "text:Celsius(" + kDegree + "C)"}));
+    EXPECT_EQ(chart.TimeFrom, "2009-06-15T23:55:00");
+    EXPECT_EQ(chart.TimeTo, "2009-06-16T00:15:00");
     ASSERT_EQ(chart.Series.size(), 3u);
     const char* columns[] = {"C", "D", "E"};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -397,6 +399,10 @@ TEST_P(SpreadsheetExportChartsTest, OneChartSheetPerBlockOfRows)
         const WorkbookDump::Chart& chart = book.Charts.at(order[k + 1]);
         ASSERT_EQ(chart.Series.size(), 2u);
         EXPECT_EQ(chart.Series[0].X, c.Ranges[k]);
+        EXPECT_LT(chart.TimeFrom, chart.TimeTo);
+        if (k > 0) {
+            EXPECT_LT(book.Charts.at(order[k]).TimeTo, chart.TimeFrom);
+        }
     }
 }
 

@@ -28,6 +28,8 @@ struct WorkbookDump {
         std::string Title;
         std::vector<std::string> AxisNames;
         std::vector<ChartSeries> Series;
+        std::string TimeFrom; // the time axis' fixed ends, empty when it has none
+        std::string TimeTo;
     };
 
     std::vector<std::string> Order;
@@ -124,6 +126,10 @@ inline WorkbookDump ReadWorkbook(const std::filesystem::path& path, bool chartsO
             chart.Kind = f.at(2);
             chart.Title = f.at(3);
             chart.AxisNames.assign(f.begin() + 4, f.end());
+        } else if (kind == "xrange") {
+            WorkbookDump::Chart& chart = dump.Charts[f.at(1)];
+            chart.TimeFrom = f.at(2);
+            chart.TimeTo = f.at(3);
         } else if (kind == "series") {
             dump.Charts[f.at(1)].Series.push_back({f.at(2), f.at(3), f.at(4)});
         } else {
