@@ -26,7 +26,7 @@ constexpr std::size_t kMaxLineLength = 1 << 20;
 constexpr int kMaxDecimalPlaces = 15;
 constexpr int kMaxInterval = 43200;
 
-enum class Failure { None, InvalidData, CutShort, ReadError, OutOfMemory };
+enum class Failure { None, InvalidData, CutShort, ReadError, OutOfMemory, TooManyReadings };
 
 // Lines of the stream without their LF or CR LF ending. The stream is read in
 // blocks, and no line is kept longer than kMaxLineLength.
@@ -428,6 +428,8 @@ Failure ReadLines(CLineSource& source, CDownloadData& data)
     // Later lines are taken as they stand, only their line ending removed.
     line = std::string(second);
     do {
+        if (data.ReadingCount >= kMaxFileReadings)
+            return Failure::TooManyReadings;
         if (!ReadDataLine(line, static_cast<std::size_t>(data.ReadingCount), data))
             return Failure::InvalidData;
         ++data.ReadingCount;
@@ -453,6 +455,11 @@ void Report(Failure failure, Prompter& prompter)
         break;
     case Failure::OutOfMemory:
         prompter.Ask("There is not enough memory to read the file.", MessageIcon::Warning, MessageButtons::Ok);
+        break;
+    case Failure::TooManyReadings:
+        prompter.Ask("The file holds more than " + std::to_string(kMaxFileReadings) +
+                         " readings, more than any logger records; it is not opened.",
+                     MessageIcon::Warning, MessageButtons::Ok);
         break;
     case Failure::None:
         break;

@@ -10,6 +10,10 @@
 class CDownloadData;
 class Prompter;
 
+// The most readings a file may hold: sixteen times the largest download a
+// logger gives, and a bound on the memory a file can take (about 100 MB).
+inline constexpr long kMaxFileReadings = 1L << 20;
+
 // Loads the file into data. On failure the user has been told why through the
 // prompter and data is empty; the caller forgets the file's path.
 bool ReadDownloadFile(const std::filesystem::path& path, CDownloadData& data, Prompter& prompter);

@@ -1,23 +1,30 @@
 #include "download_file/series_data.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
 void CChartDataSet::Reserve(std::size_t points)
 {
-    x_.reserve(points);
+    x_->reserve(points);
     y_.reserve(points);
 }
 
 void CChartDataSet::SetPoint(std::size_t index, double x, double y)
 {
-    if (index >= y_.size()) {
-        x_.resize(index + 1, 0.0);
+    if (index >= y_.size())
         y_.resize(index + 1, kGapValue);
-    }
-    x_[index] = x;
     y_[index] = y;
+    // Compared bit for bit, so that even a NaN time is found equal to itself.
+    if (index < x_->size() && std::bit_cast<std::uint64_t>((*x_)[index]) == std::bit_cast<std::uint64_t>(x))
+        return; // the shared time is this point's time already
+    // Another set's time at this point stays theirs.
+    if (index < x_->size() && x_.use_count() > 1)
+        x_ = std::make_shared<std::vector<double>>(*x_);
+    if (index >= x_->size())
+        x_->resize(index + 1, 0.0);
+    (*x_)[index] = x;
 }
 
 void CChartDataSet::SetLastPoint(long index)
@@ -28,16 +35,26 @@ void CChartDataSet::SetLastPoint(long index)
 
 void CChartDataSet::Clear()
 {
-    x_.clear();
+    x_ = std::make_shared<std::vector<double>>();
     y_.clear();
     last_ = -1;
     shown_ = false;
 }
 
+CChartData::CChartData(std::size_t setCount) : sets_(setCount) { ShareX(); }
+
 void CChartData::Clear()
 {
     for (CChartDataSet& set : sets_)
         set.Clear();
+    ShareX();
+}
+
+void CChartData::ShareX()
+{
+    const auto shared = std::make_shared<std::vector<double>>();
+    for (CChartDataSet& set : sets_)
+        set.x_ = shared;
 }
 
 CSeriesData::CSeriesData(SeriesKind kind)

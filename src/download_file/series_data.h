@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,7 +31,10 @@ inline constexpr double kGapValue = 1e308;
 inline bool IsGapValue(double value) { return std::isnan(value) || value >= kGapValue; }
 
 // One data set of a chart data object: its own X and Y values, the index of the
-// last point to draw and whether the set is shown.
+// last point to draw and whether the set is shown. The sets of one data object
+// share their X values as long as they agree on them (a download file's sets
+// always do), so a file costs one array of times instead of one per set; a set
+// given an X value of its own takes its own copy first.
 class CChartDataSet {
 public:
     // Makes room for at least this many points; what is stored stays.
@@ -38,7 +42,7 @@ public:
     // Writes point index, growing the set when the index lies beyond it; points
     // skipped over read as gaps.
     void SetPoint(std::size_t index, double x, double y);
-    double X(std::size_t index) const { return x_[index]; }
+    double X(std::size_t index) const { return (*x_)[index]; }
     double Y(std::size_t index) const { return y_[index]; }
     std::size_t StoredPoints() const { return y_.size(); }
 
@@ -47,7 +51,7 @@ public:
     void SetLastPoint(long index);
     // Points 0 to LastPoint, the ones the chart draws.
     std::size_t PointCount() const { return static_cast<std::size_t>(last_ + 1); }
-    std::span<const double> XValues() const { return {x_.data(), PointCount()}; }
+    std::span<const double> XValues() const { return {x_->data(), PointCount()}; }
     std::span<const double> YValues() const { return {y_.data(), PointCount()}; }
 
     bool Shown() const { return shown_; }
@@ -57,7 +61,9 @@ public:
     void Clear();
 
 private:
-    std::vector<double> x_;
+    friend class CChartData;
+
+    std::shared_ptr<std::vector<double>> x_ = std::make_shared<std::vector<double>>();
     std::vector<double> y_;
     long last_ = -1;
     bool shown_ = false;
@@ -66,7 +72,7 @@ private:
 // A chart data object in which every set carries its own X values.
 class CChartData {
 public:
-    explicit CChartData(std::size_t setCount) : sets_(setCount) {}
+    explicit CChartData(std::size_t setCount);
     std::size_t SetCount() const { return sets_.size(); }
     CChartDataSet& Set(std::size_t index) { return sets_.at(index); }
     const CChartDataSet& Set(std::size_t index) const { return sets_.at(index); }
@@ -74,6 +80,9 @@ public:
     void Clear();
 
 private:
+    // One empty X array for every set.
+    void ShareX();
+
     std::vector<CChartDataSet> sets_;
 };
 

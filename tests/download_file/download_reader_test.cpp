@@ -345,6 +345,27 @@ TEST(Reader, StoreGrowsToHoldEveryReading)
     EXPECT_EQ(Y(loaded.Data.Primary, 3, kReadings - 1), kGapValue);
 }
 
+// A file may hold many more readings than any logger records, up to a bound
+// that keeps its memory in hand; one more and the reader says why it stops.
+TEST(Reader, ReadingsBeyondTheBoundAreRefusedWithAMessage)
+{
+    std::string file = kTempHeader + "\r\n1,01/01/2010 00:00:00,1.5,30.0,10.0,1\r\n2,01/01/2010 00:00:10,2,3,4\n";
+    file.reserve(file.size() + 10 * static_cast<std::size_t>(kMaxFileReadings));
+    for (long i = 2; i <= kMaxFileReadings; ++i)
+        file += "a,b,1,2,3\n";
+    const Loaded loaded = Read(file);
+    EXPECT_FALSE(loaded.Ok);
+    ASSERT_EQ(loaded.Messages.size(), 1u);
+    EXPECT_NE(loaded.Messages[0].find("more than 1048576 readings"), std::string::npos) << loaded.Messages[0];
+    ExpectEmpty(loaded.Data);
+
+    // One line less is the most a file may hold.
+    file.resize(file.size() - 10);
+    const Loaded most = Read(file);
+    ASSERT_TRUE(most.Ok) << most.Messages.size();
+    EXPECT_EQ(most.Data.ReadingCount, kMaxFileReadings);
+}
+
 // Any prefix of a good file, and random bytes, load or end in one of the
 // reader's messages; nothing crashes and nothing is left half loaded.
 TEST(Reader, TruncatedAndRandomInputNeverBreaksTheReader)

@@ -77,6 +77,37 @@ TEST(SeriesData, SetsGrowAndKeepTheirLastPointInside)
     EXPECT_EQ(set.StoredPoints(), 0u);
 }
 
+// The sets of one data object keep one array of times while they agree on them;
+// a set given a time of its own keeps it to itself, and a copy of the data is
+// independent of the original.
+TEST(SeriesData, SetsShareTheirTimesOnlyWhileTheyAgree)
+{
+    CChartData data(3);
+    for (std::size_t i = 0; i < 4; ++i)
+        for (std::size_t set = 0; set < 3; ++set)
+            data.Set(set).SetPoint(i, 10.0 * static_cast<double>(i), static_cast<double>(set));
+    EXPECT_EQ(data.Set(0).XValues().data(), data.Set(2).XValues().data()) << "one array of times";
+
+    const CChartData copy = data;
+    data.Set(1).SetPoint(2, 99.0, 7.0);
+    data.Set(0).SetPoint(5, 50.0, 1.0);
+    EXPECT_EQ(data.Set(1).X(2), 99.0);
+    EXPECT_EQ(data.Set(0).X(2), 20.0);
+    EXPECT_EQ(data.Set(2).X(2), 20.0);
+    EXPECT_EQ(data.Set(0).X(5), 50.0);
+    EXPECT_EQ(data.Set(0).Y(4), kGapValue);
+    EXPECT_EQ(copy.Set(1).X(2), 20.0);
+    EXPECT_EQ(copy.Set(1).Y(2), 1.0);
+    EXPECT_EQ(copy.Set(0).StoredPoints(), 4u);
+
+    // Emptied, the sets start sharing one array again.
+    data.Clear();
+    data.Set(0).SetPoint(0, 1.0, 1.0);
+    data.Set(1).SetPoint(0, 1.0, 2.0);
+    EXPECT_EQ(data.Set(0).XValues().data(), data.Set(1).XValues().data());
+    EXPECT_EQ(copy.Set(2).X(3), 30.0);
+}
+
 TEST(SeriesData, GapValues)
 {
     EXPECT_TRUE(IsGapValue(kGapValue));
