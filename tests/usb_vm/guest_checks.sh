@@ -117,6 +117,14 @@ run() {
 
 same() { cmp -s "$1" "$2"; }
 
+# same_but_start REF OUT: the same settings block but for the start time and
+# delay (bytes 18 to 27), which a set-up takes from each side's own clock: the
+# reference's stands still, the machine's runs.
+same_but_start() {
+    [ -s "$1" ] && [ "$(wc -c < "$1")" = "$(wc -c < "$2")" ] || return 1
+    cmp -l "$1" "$2" | awk '$1 < 19 || $1 > 28 { bad = 1 } END { exit bad }'
+}
+
 echo "USBVM-CHECKS-START $(uptime_now) mode $MODE"
 
 # ---- each logger through USB gives what it gave through its state file ------
@@ -166,6 +174,12 @@ for ref in /ref/*; do
             cmp "$ref/$file" "$out/$file"
         fi
     done
+    if same_but_start "$ref/setup.bin" "$out/setup.bin"; then
+        ok "$name-setup.bin (set up through USB as through its state file)"
+    else
+        fail "$name-setup.bin" "differs from the reference beyond the start time"
+        cmp -l "$ref/setup.bin" "$out/setup.bin" | head -n 8
+    fi
 done
 
 # ---- a logger pulled out in the middle of a download -------------------------

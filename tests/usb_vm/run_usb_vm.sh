@@ -126,8 +126,11 @@ reference() { # NAME DIR LABEL ARGS...
     local name=$1 dir=$2 label=$3
     shift 3
     mkdir -p "$dir"
-    (cd "$dir" && "$VANTREL" --device "sim:$WORK/reference-state/$name.sim" "$@" < /dev/null > "$label.out" \
-        2> "$label.err"; echo $? > "$label.rc")
+    # A command that fails is a reference too: its status is kept, not taken for the script's.
+    (cd "$dir" || exit
+     rc=0
+     "$VANTREL" --device "sim:$WORK/reference-state/$name.sim" "$@" < /dev/null > "$label.out" 2> "$label.err" || rc=$?
+     echo $rc > "$label.rc")
 }
 # One logger of each type group: one-byte readings in 64-byte blocks, two
 # readings a sample, two-byte readings, and a carbon monoxide logger whose
