@@ -18,11 +18,13 @@
 
 namespace {
 
-bool AsksForExport(int argc, char* argv[])
+// A picture, the usage or the version: nothing that needs a display.
+bool NeedsNoDisplay(int argc, char* argv[])
 {
     return std::any_of(argv + 1, argv + argc, [](const char* arg) {
         const std::string_view a(arg);
-        return a == "--export" || a.starts_with("--export=");
+        return a == "--export" || a.starts_with("--export=") || a == "--help" || a == "-h" || a == "--help-all" ||
+               a == "--version" || a == "-v";
     });
 }
 
@@ -30,8 +32,7 @@ bool AsksForExport(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    // A picture needs no display.
-    if (AsksForExport(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (NeedsNoDisplay(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication application(argc, argv);

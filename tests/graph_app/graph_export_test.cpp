@@ -102,6 +102,13 @@ TEST_F(GraphExport, ProgramExportsWithoutADisplay)
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(program.readAllStandardError().contains("The File contains invaild data."));
+
+    // The usage needs no display either; it once aborted looking for one.
+    program.start(VANTREL_GRAPH_PROGRAM, {"--help"});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(program.readAllStandardOutput().contains("--export"));
 }
 
 } // namespace
