@@ -138,6 +138,10 @@ TEST_P(FactoryCalibrationRun, SendsTheRecordAndTheLoggerTakesItOver)
     if (IsScaledType(c.Type)) {
         EXPECT_EQ(HexBytes(block, 108, 112), HexBytes(record, 16, 20));
     }
+    if (IsCoType(c.Type)) {
+        EXPECT_EQ(HexBytes(record, 216, 224), "14 06 6D 30 01 0A 64 00"); // life from today, as the logger had it
+        EXPECT_EQ(HexBytes(block, 216, 224), HexBytes(record, 216, 224));
+    }
     if (IsThermocoupleType(c.Type)) {
         EXPECT_EQ(HexBytes(block, 224, 228), Reversed(HexBytes(record, 24, 28)));
         EXPECT_EQ(HexBytes(block, 228, 232), Reversed(HexBytes(record, 28, 32)));
