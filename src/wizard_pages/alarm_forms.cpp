@@ -46,21 +46,35 @@ CAlarmsPage::CAlarmsPage(int index, CWizardSession& session, PageSwitcher& pages
     Place(highHold_, kHoldX, kHighRowY + 1, 40, 10);
     Place(lowHold_, kHoldX, kLowRowY + 1, 40, 10);
     setFocusProxy(highEnable_);
-    connect(highEnable_, &QCheckBox::clicked, this, [this](bool on) { OnHighEnableClicked(on); });
-    connect(lowEnable_, &QCheckBox::clicked, this, [this](bool on) { OnLowEnableClicked(on); });
+    connect(highEnable_, &QCheckBox::clicked, this,
+            [this](bool on) { OnEnableClicked(highEnable_, HighLevel(), highHold_, WriteHighEnabled(on)); });
+    connect(lowEnable_, &QCheckBox::clicked, this,
+            [this](bool on) { OnEnableClicked(lowEnable_, LowLevel(), lowHold_, WriteLowEnabled(on)); });
 }
 
-void CAlarmsPage::LoadBoxes(bool highEnabled, bool lowEnabled, bool highHold, bool lowHold, QWidget* highLevel,
-                            QWidget* lowLevel)
+// An enable box acts at once; the rest of the page keeps what the user chose.
+void CAlarmsPage::OnEnableClicked(QCheckBox* box, QWidget* level, QCheckBox* hold, bool written)
 {
-    highEnable_->setChecked(highEnabled);
-    lowEnable_->setChecked(lowEnabled);
+    box->setChecked(written);
+    level->setEnabled(written);
+    hold->setEnabled(written);
+}
+
+void CAlarmsPage::LoadBoxes(bool highEnabled, bool lowEnabled, bool highHold, bool lowHold)
+{
     highHold_->setChecked(highHold);
     lowHold_->setChecked(lowHold);
-    highLevel->setEnabled(highEnabled);
-    highHold_->setEnabled(highEnabled);
-    lowLevel->setEnabled(lowEnabled);
-    lowHold_->setEnabled(lowEnabled);
+    OnEnableClicked(highEnable_, HighLevel(), highHold_, highEnabled);
+    OnEnableClicked(lowEnable_, LowLevel(), lowHold_, lowEnabled);
+}
+
+QWidget* CAlarmsPage::FieldControl(WizardField field) const
+{
+    switch (field) {
+    case WizardField::HighAlarm: return HighLevel();
+    case WizardField::LowAlarm: return LowLevel();
+    default: return nullptr;
+    }
 }
 
 // ---- The list pages ------------------------------------------------------------
@@ -78,7 +92,7 @@ void CListAlarmsPage::LoadControls()
     const CListAlarmsLogic& logic = Logic();
     LoadRows(highList_, logic.Rows, logic.HighRow);
     LoadRows(lowList_, logic.Rows, logic.LowRow);
-    LoadBoxes(logic.HighEnabled, logic.LowEnabled, logic.HighHold, logic.LowHold, highList_, lowList_);
+    LoadBoxes(logic.HighEnabled, logic.LowEnabled, logic.HighHold, logic.LowHold);
 }
 
 void CListAlarmsPage::StoreControls()
@@ -90,30 +104,19 @@ void CListAlarmsPage::StoreControls()
     logic.LowHold = LowHoldBox()->isChecked();
 }
 
-QWidget* CListAlarmsPage::FieldControl(WizardField field) const
-{
-    switch (field) {
-    case WizardField::HighAlarm: return highList_;
-    case WizardField::LowAlarm: return lowList_;
-    default: return nullptr;
-    }
-}
+QWidget* CListAlarmsPage::HighLevel() const { return highList_; }
+QWidget* CListAlarmsPage::LowLevel() const { return lowList_; }
 
-// An enable box acts at once; the rest of the page keeps what the user chose.
-void CListAlarmsPage::OnHighEnableClicked(bool on)
+bool CListAlarmsPage::WriteHighEnabled(bool on)
 {
     Logic().OnHighEnabled(on);
-    HighEnableBox()->setChecked(Logic().HighEnabled);
-    highList_->setEnabled(Logic().HighEnabled);
-    HighHoldBox()->setEnabled(Logic().HighEnabled);
+    return Logic().HighEnabled;
 }
 
-void CListAlarmsPage::OnLowEnableClicked(bool on)
+bool CListAlarmsPage::WriteLowEnabled(bool on)
 {
     Logic().OnLowEnabled(on);
-    LowEnableBox()->setChecked(Logic().LowEnabled);
-    lowList_->setEnabled(Logic().LowEnabled);
-    LowHoldBox()->setEnabled(Logic().LowEnabled);
+    return Logic().LowEnabled;
 }
 
 void CListAlarmsPage::OnNext()
@@ -129,23 +132,22 @@ void CListAlarmsPage::OnBack()
 }
 
 CSetupAlarmsForm::CSetupAlarmsForm(CWizardSession& session, PageSwitcher& pages, QWidget* parent)
-    : CListAlarmsPage(wizard_page::Alarms, session, pages, TemperatureTexts(), parent), logic_(session)
+    : CListAlarmsFormOf(wizard_page::Alarms, session, pages, TemperatureTexts(), parent)
 {
     setObjectName("SetupAlarmsPage");
 }
 
 CSetupRHAlarmsForm::CSetupRHAlarmsForm(CWizardSession& session, PageSwitcher& pages, QWidget* parent)
-    : CListAlarmsPage(wizard_page::RhAlarms, session, pages,
-                      {"Select the Humidity Alarms to be set, otherwise click 'Next'", {}, "High rh Alarm",
-                       "Low rh Alarm", "humidity", "High rh Alarm:-", "Low rh Alarm:-"},
-                      parent),
-      logic_(session)
+    : CListAlarmsFormOf(wizard_page::RhAlarms, session, pages,
+                        {"Select the Humidity Alarms to be set, otherwise click 'Next'", {}, "High rh Alarm",
+                         "Low rh Alarm", "humidity", "High rh Alarm:-", "Low rh Alarm:-"},
+                        parent)
 {
     setObjectName("SetupRHAlarmsPage");
 }
 
 CSetupLiteAlarmsForm::CSetupLiteAlarmsForm(CWizardSession& session, PageSwitcher& pages, QWidget* parent)
-    : CListAlarmsPage(wizard_page::LiteAlarms, session, pages, TemperatureTexts(), parent), logic_(session)
+    : CListAlarmsFormOf(wizard_page::LiteAlarms, session, pages, TemperatureTexts(), parent)
 {
     setObjectName("SetupLiteAlarmsPage");
 }
@@ -179,7 +181,7 @@ void CSetupVoltageAlarmsForm::LoadControls()
     highUnit_->setText(FromCp1252(logic_.UnitsText));
     lowUnit_->setText(FromCp1252(logic_.UnitsText));
     disableLeds_->setChecked(logic_.LedsDisabled);
-    LoadBoxes(logic_.HighEnabled, logic_.LowEnabled, logic_.HighHold, logic_.LowHold, highField_, lowField_);
+    LoadBoxes(logic_.HighEnabled, logic_.LowEnabled, logic_.HighHold, logic_.LowHold);
 }
 
 void CSetupVoltageAlarmsForm::StoreControls()
@@ -192,29 +194,19 @@ void CSetupVoltageAlarmsForm::StoreControls()
     logic_.LowHold = LowHoldBox()->isChecked();
 }
 
-QWidget* CSetupVoltageAlarmsForm::FieldControl(WizardField field) const
-{
-    switch (field) {
-    case WizardField::HighAlarm: return highField_;
-    case WizardField::LowAlarm: return lowField_;
-    default: return nullptr;
-    }
-}
+QWidget* CSetupVoltageAlarmsForm::HighLevel() const { return highField_; }
+QWidget* CSetupVoltageAlarmsForm::LowLevel() const { return lowField_; }
 
-void CSetupVoltageAlarmsForm::OnHighEnableClicked(bool on)
+bool CSetupVoltageAlarmsForm::WriteHighEnabled(bool on)
 {
     logic_.OnHighEnabled(on);
-    HighEnableBox()->setChecked(logic_.HighEnabled);
-    highField_->setEnabled(logic_.HighEnabled);
-    HighHoldBox()->setEnabled(logic_.HighEnabled);
+    return logic_.HighEnabled;
 }
 
-void CSetupVoltageAlarmsForm::OnLowEnableClicked(bool on)
+bool CSetupVoltageAlarmsForm::WriteLowEnabled(bool on)
 {
     logic_.OnLowEnabled(on);
-    LowEnableBox()->setChecked(logic_.LowEnabled);
-    lowField_->setEnabled(logic_.LowEnabled);
-    LowHoldBox()->setEnabled(logic_.LowEnabled);
+    return logic_.LowEnabled;
 }
 
 void CSetupVoltageAlarmsForm::OnNext()

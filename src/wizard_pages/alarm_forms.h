@@ -36,17 +36,23 @@ protected:
     CAlarmsPage(int index, CWizardSession& session, PageSwitcher& pages, const AlarmPageTexts& texts,
                 QWidget* parent);
 
-    // Puts the level controls in their rows (they are created by the page).
+    // Where the level controls stand in their rows (the page creates them).
     static constexpr int kLevelX = 150;
     static constexpr int kHighRowY = 98;
     static constexpr int kLowRowY = 116;
 
-    void LoadBoxes(bool highEnabled, bool lowEnabled, bool highHold, bool lowHold, QWidget* highLevel,
-                   QWidget* lowLevel);
-    virtual void OnHighEnableClicked(bool on) = 0;
-    virtual void OnLowEnableClicked(bool on) = 0;
+    void LoadBoxes(bool highEnabled, bool lowEnabled, bool highHold, bool lowHold);
+    // The level controls the enable boxes enable.
+    virtual QWidget* HighLevel() const = 0;
+    virtual QWidget* LowLevel() const = 0;
+    // Write an enable bit at once; the result is the state written.
+    virtual bool WriteHighEnabled(bool on) = 0;
+    virtual bool WriteLowEnabled(bool on) = 0;
+    QWidget* FieldControl(WizardField field) const override;
 
 private:
+    void OnEnableClicked(QCheckBox* box, QWidget* level, QCheckBox* hold, bool written);
+
     QCheckBox* highEnable_;
     QCheckBox* lowEnable_;
     QCheckBox* highHold_;
@@ -69,9 +75,10 @@ protected:
     virtual CListAlarmsLogic& Logic() = 0;
     void RefreshLogic() override { Logic().Refresh(); }
     void LoadControls() override;
-    QWidget* FieldControl(WizardField field) const override;
-    void OnHighEnableClicked(bool on) override;
-    void OnLowEnableClicked(bool on) override;
+    QWidget* HighLevel() const override;
+    QWidget* LowLevel() const override;
+    bool WriteHighEnabled(bool on) override;
+    bool WriteLowEnabled(bool on) override;
 
 private:
     void StoreControls();
@@ -80,40 +87,37 @@ private:
     QComboBox* lowList_;
 };
 
-class CSetupAlarmsForm final : public CListAlarmsPage {
+// A list page with the logic of its levels.
+template <class PageLogic>
+class CListAlarmsFormOf : public CListAlarmsPage {
+protected:
+    CListAlarmsFormOf(int index, CWizardSession& session, PageSwitcher& pages, const AlarmPageTexts& texts,
+                      QWidget* parent)
+        : CListAlarmsPage(index, session, pages, texts, parent), logic_(session)
+    {
+    }
+    CListAlarmsLogic& Logic() override { return logic_; }
+
+private:
+    PageLogic logic_;
+};
+
+class CSetupAlarmsForm final : public CListAlarmsFormOf<CSetupAlarmsLogic> {
     Q_OBJECT
 public:
     CSetupAlarmsForm(CWizardSession& session, PageSwitcher& pages, QWidget* parent = nullptr);
-
-protected:
-    CListAlarmsLogic& Logic() override { return logic_; }
-
-private:
-    CSetupAlarmsLogic logic_;
 };
 
-class CSetupRHAlarmsForm final : public CListAlarmsPage {
+class CSetupRHAlarmsForm final : public CListAlarmsFormOf<CSetupRHAlarmsLogic> {
     Q_OBJECT
 public:
     CSetupRHAlarmsForm(CWizardSession& session, PageSwitcher& pages, QWidget* parent = nullptr);
-
-protected:
-    CListAlarmsLogic& Logic() override { return logic_; }
-
-private:
-    CSetupRHAlarmsLogic logic_;
 };
 
-class CSetupLiteAlarmsForm final : public CListAlarmsPage {
+class CSetupLiteAlarmsForm final : public CListAlarmsFormOf<CSetupLiteAlarmsLogic> {
     Q_OBJECT
 public:
     CSetupLiteAlarmsForm(CWizardSession& session, PageSwitcher& pages, QWidget* parent = nullptr);
-
-protected:
-    CListAlarmsLogic& Logic() override { return logic_; }
-
-private:
-    CSetupLiteAlarmsLogic logic_;
 };
 
 // Typed levels with their unit, and "Disable LEDs" (thermocouple logger).
@@ -131,9 +135,10 @@ public:
 protected:
     void RefreshLogic() override { logic_.Refresh(); }
     void LoadControls() override;
-    QWidget* FieldControl(WizardField field) const override;
-    void OnHighEnableClicked(bool on) override;
-    void OnLowEnableClicked(bool on) override;
+    QWidget* HighLevel() const override;
+    QWidget* LowLevel() const override;
+    bool WriteHighEnabled(bool on) override;
+    bool WriteLowEnabled(bool on) override;
 
 private:
     void StoreControls();

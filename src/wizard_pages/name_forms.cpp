@@ -36,6 +36,19 @@ CNameAndScalePage::CNameAndScalePage(int index, CWizardSession& session, PageSwi
     setFocusProxy(name_);
 }
 
+void CNameAndScalePage::AddIntroduction()
+{
+    AddText("Name the USB Data Logger to give it a unique identity.", kLabelX, 12, 196);
+}
+
+void CNameAndScalePage::AddRateGroup(QComboBox* rates, int y)
+{
+    AddText("The sample rate also sets how long the logger records", kLabelX, y, 196);
+    AddText("until its memory is full (shown in brackets).", kLabelX, y + 9, 196);
+    AddText("Sample Rate:-", kLabelX, y + 28, kLabelWidth);
+    Place(rates, kFieldX, y + 26, kFieldWidth, 12);
+}
+
 void CNameAndScalePage::LoadNameAndScale(const std::string& name, int scale)
 {
     name_->setText(FromCp1252(name));
@@ -58,13 +71,10 @@ CSetupNameForm::CSetupNameForm(CWizardSession& session, PageSwitcher& pages, QWi
       rate_(new QComboBox(this))
 {
     setObjectName("SetupNamePage");
-    AddText("Name the USB Data Logger to give it a unique identity.", kLabelX, 12, 196);
+    AddIntroduction();
     AddText("For example: Outside Temp", kFieldX, 40, kFieldWidth);
     AddText("Select Temperature Scale. ", kLabelX, 58, kLabelWidth);
-    AddText("The sample rate also sets how long the logger records", kLabelX, 78, 196);
-    AddText("until its memory is full (shown in brackets).", kLabelX, 87, 196);
-    AddText("Sample Rate:-", kLabelX, 106, kLabelWidth);
-    Place(rate_, kFieldX, 104, kFieldWidth, 12);
+    AddRateGroup(rate_, 78);
 }
 
 void CSetupNameForm::LoadControls()
@@ -88,7 +98,7 @@ CSetupLiteNameForm::CSetupLiteNameForm(CWizardSession& session, PageSwitcher& pa
       logic_(session)
 {
     setObjectName("SetupLiteNamePage");
-    AddText("Name the USB Data Logger to give it a unique identity.", kLabelX, 12, 196);
+    AddIntroduction();
     AddText("For example: Outside Temp", kFieldX, 40, kFieldWidth);
     AddText("Select Temperature Scale. ", kLabelX, 58, kLabelWidth);
     AddText("The logging rate is fixed, one reading every 30 minutes.", kLabelX, 84, 196);
@@ -111,14 +121,11 @@ CSetupTCNameForm::CSetupTCNameForm(CWizardSession& session, PageSwitcher& pages,
       thermocouple_(new QComboBox(this)), rate_(new QComboBox(this))
 {
     setObjectName("SetupTCNamePage");
-    AddText("Name the USB Data Logger to give it a unique identity.", kLabelX, 12, 196);
+    AddIntroduction();
     AddText("Select Input Type and", kLabelX, 52, kLabelWidth);
     AddText("Temperature Scale. ", kLabelX, 61, kLabelWidth);
     Place(thermocouple_, kFieldX, 54, 52, 12);
-    AddText("The sample rate also sets how long the logger records", kLabelX, 82, 196);
-    AddText("until its memory is full (shown in brackets).", kLabelX, 91, 196);
-    AddText("Sample Rate:-", kLabelX, 110, kLabelWidth);
-    Place(rate_, kFieldX, 108, kFieldWidth, 12);
+    AddRateGroup(rate_, 82);
 }
 
 void CSetupTCNameForm::LoadControls()

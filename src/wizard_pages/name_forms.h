@@ -27,6 +27,9 @@ protected:
     CNameAndScalePage(int index, CWizardSession& session, PageSwitcher& pages, int scaleX, int scaleY, Stack stack,
                       QWidget* parent);
 
+    // The page's first line, and the rate list with its explanation from y down.
+    void AddIntroduction();
+    void AddRateGroup(QComboBox* rates, int y);
     void LoadNameAndScale(const std::string& name, int scale);
     std::string NameText() const;
     int ScaleChoice() const;

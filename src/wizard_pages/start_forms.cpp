@@ -92,6 +92,12 @@ void CStartPage::FollowClock(bool running)
         clock_.start();
 }
 
+void CStartPage::Leave(const StepResult& step, bool clockRunning)
+{
+    FollowClock(clockRunning);
+    Follow(step);
+}
+
 void CStartPage::PlacePickers(int y)
 {
     AddText("Start Time:-", kLabelX, y + 2, 50);
@@ -138,22 +144,19 @@ void CSetupStartForm::OnNext()
     FollowClock(false);
     Pickers().Store(logic_.Pickers);
     const StepResult step = logic_.Finish();
-    FollowClock(logic_.ClockRunning);
-    Follow(step);
+    Leave(step, logic_.ClockRunning);
 }
 
 void CSetupStartForm::OnBack()
 {
     const StepResult step = logic_.Back();
-    FollowClock(logic_.ClockRunning);
-    Follow(step);
+    Leave(step, logic_.ClockRunning);
 }
 
 void CSetupStartForm::OnCancel()
 {
     const StepResult step = logic_.Cancel();
-    FollowClock(logic_.ClockRunning);
-    Follow(step);
+    Leave(step, logic_.ClockRunning);
 }
 
 // ---- CSetupPushToStartForm -----------------------------------------------------------
@@ -218,20 +221,17 @@ void CSetupPushToStartForm::OnNext()
     Pickers().Store(logic_.Pickers);
     logic_.StartChoice = choices_->checkedId();
     const StepResult step = logic_.Finish();
-    FollowClock(logic_.ClockRunning);
-    Follow(step);
+    Leave(step, logic_.ClockRunning);
 }
 
 void CSetupPushToStartForm::OnBack()
 {
     const StepResult step = logic_.Back();
-    FollowClock(logic_.ClockRunning);
-    Follow(step);
+    Leave(step, logic_.ClockRunning);
 }
 
 void CSetupPushToStartForm::OnCancel()
 {
     const StepResult step = logic_.Cancel();
-    FollowClock(logic_.ClockRunning);
-    Follow(step);
+    Leave(step, logic_.ClockRunning);
 }

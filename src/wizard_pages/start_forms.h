@@ -57,6 +57,8 @@ protected:
     CStartPickerControls& Pickers() const { return *pickers_; }
     // Runs the clock while the logic says it runs.
     void FollowClock(bool running);
+    // Leaves or stays as the logic's step says, with the clock as it left it.
+    void Leave(const StepResult& step, bool clockRunning);
     void PlacePickers(int y);
 
 private:
