@@ -385,7 +385,7 @@ std::optional<CalendarTime> TimeStampOf(std::string_view line)
     return stamp ? ParseTimeStamp(*stamp) : std::nullopt;
 }
 
-Failure ReadLines(CLineSource& source, CDownloadData& data)
+Failure ReadLines(CLineSource& source, CDownloadData& data, long maxReadings)
 {
     std::string line;
     CLineSource::Result result = source.Next(line);
@@ -428,7 +428,7 @@ Failure ReadLines(CLineSource& source, CDownloadData& data)
     // Later lines are taken as they stand, only their line ending removed.
     line = std::string(second);
     do {
-        if (data.ReadingCount >= kMaxFileReadings)
+        if (data.ReadingCount >= maxReadings)
             return Failure::TooManyReadings;
         if (!ReadDataLine(line, static_cast<std::size_t>(data.ReadingCount), data))
             return Failure::InvalidData;
@@ -441,7 +441,7 @@ Failure ReadLines(CLineSource& source, CDownloadData& data)
     return Failure::None;
 }
 
-void Report(Failure failure, Prompter& prompter)
+void Report(Failure failure, long maxReadings, Prompter& prompter)
 {
     switch (failure) {
     case Failure::InvalidData:
@@ -457,7 +457,7 @@ void Report(Failure failure, Prompter& prompter)
         prompter.Ask("There is not enough memory to read the file.", MessageIcon::Warning, MessageButtons::Ok);
         break;
     case Failure::TooManyReadings:
-        prompter.Ask("The file holds more than " + std::to_string(kMaxFileReadings) +
+        prompter.Ask("The file holds more than " + std::to_string(maxReadings) +
                          " readings, more than any logger records; it is not opened.",
                      MessageIcon::Warning, MessageButtons::Ok);
         break;
@@ -468,20 +468,21 @@ void Report(Failure failure, Prompter& prompter)
 
 } // namespace
 
-bool ReadDownloadStream(std::istream& in, std::int64_t expectedBytes, CDownloadData& data, Prompter& prompter)
+bool ReadDownloadStream(std::istream& in, std::int64_t expectedBytes, CDownloadData& data, Prompter& prompter,
+                        long maxReadings)
 {
     data.Reset();
     CLineSource source(in, expectedBytes);
     Failure failure = Failure::None;
     try {
-        failure = ReadLines(source, data);
+        failure = ReadLines(source, data, maxReadings);
     } catch (const std::bad_alloc&) {
         failure = Failure::OutOfMemory;
     }
     if (failure == Failure::None)
         return true;
     data.Reset();
-    Report(failure, prompter);
+    Report(failure, maxReadings, prompter);
     return false;
 }
 

@@ -20,5 +20,6 @@ bool ReadDownloadFile(const std::filesystem::path& path, CDownloadData& data, Pr
 
 // The same from an open stream. expectedBytes is the length the file had when it
 // was opened (-1 when unknown): a stream that ends sooner was cut short while it
-// was being read.
-bool ReadDownloadStream(std::istream& in, std::int64_t expectedBytes, CDownloadData& data, Prompter& prompter);
+// was being read. A stream of more than maxReadings readings is refused.
+bool ReadDownloadStream(std::istream& in, std::int64_t expectedBytes, CDownloadData& data, Prompter& prompter,
+                        long maxReadings = kMaxFileReadings);

@@ -347,23 +347,32 @@ TEST(Reader, StoreGrowsToHoldEveryReading)
 
 // A file may hold many more readings than any logger records, up to a bound
 // that keeps its memory in hand; one more and the reader says why it stops.
+// (Shown with a small bound: the real one is sixteen downloads' worth.)
 TEST(Reader, ReadingsBeyondTheBoundAreRefusedWithAMessage)
 {
+    EXPECT_GE(kMaxFileReadings, 16 * 65536);
+    constexpr long kBound = 100;
     std::string file = kTempHeader + "\r\n1,01/01/2010 00:00:00,1.5,30.0,10.0,1\r\n2,01/01/2010 00:00:10,2,3,4\n";
-    file.reserve(file.size() + 10 * static_cast<std::size_t>(kMaxFileReadings));
-    for (long i = 2; i <= kMaxFileReadings; ++i)
+    for (long i = 2; i < kBound; ++i)
         file += "a,b,1,2,3\n";
-    const Loaded loaded = Read(file);
-    EXPECT_FALSE(loaded.Ok);
-    ASSERT_EQ(loaded.Messages.size(), 1u);
-    EXPECT_NE(loaded.Messages[0].find("more than 1048576 readings"), std::string::npos) << loaded.Messages[0];
-    ExpectEmpty(loaded.Data);
-
-    // One line less is the most a file may hold.
-    file.resize(file.size() - 10);
-    const Loaded most = Read(file);
+    const auto read = [&file](Loaded& loaded) {
+        std::istringstream in(file);
+        CScriptedPrompter prompter;
+        loaded.Ok = ReadDownloadStream(in, static_cast<std::int64_t>(file.size()), loaded.Data, prompter, kBound);
+        loaded.Messages = prompter.Texts();
+    };
+    Loaded most;
+    read(most);
     ASSERT_TRUE(most.Ok) << most.Messages.size();
-    EXPECT_EQ(most.Data.ReadingCount, kMaxFileReadings);
+    EXPECT_EQ(most.Data.ReadingCount, kBound);
+
+    file += "a,b,1,2,3\n";
+    Loaded over;
+    read(over);
+    EXPECT_FALSE(over.Ok);
+    ASSERT_EQ(over.Messages.size(), 1u);
+    EXPECT_EQ(over.Messages[0], "The file holds more than 100 readings, more than any logger records; it is not opened.");
+    ExpectEmpty(over.Data);
 }
 
 // Any prefix of a good file, and random bytes, load or end in one of the
