@@ -197,6 +197,22 @@ TEST(FactoryCalibrationTest, EqualRawReadingsRefuseSetCalAndSendNothing)
     EXPECT_EQ(bench.memory.References[1], 2.25f); // not remembered
 }
 
+TEST(FactoryCalibrationTest, ASerialNumberThatIsNotOneToNineDigitsIsRefused)
+{
+    for (const std::string serial : {"", "12a4", "-5", "1234567890", " 1234"}) {
+        CFactoryBench bench;
+        bench.Attach(13, 4321);
+        CFactoryCalibration& dialog = bench.Open();
+        bench.Run(dialog.OnSetBattLow());
+        dialog.SetText(SerialEdit, serial);
+        const LoggerSettings before = bench.OnLogger();
+        bench.Run(dialog.OnSetCal());
+        EXPECT_EQ(bench.prompter.Texts().back(), "Enter the serial number as 1 to 9 digits.") << serial;
+        EXPECT_EQ(bench.OnLogger(), before) << serial;
+        EXPECT_FALSE(dialog.CloseRequested());
+    }
+}
+
 TEST(FactoryCalibrationTest, UpdateBatteryOnlyChangesTheThresholdAlone)
 {
     CFactoryBench bench;
