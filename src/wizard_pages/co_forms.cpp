@@ -35,6 +35,10 @@ CSetupCODisclaimerForm::CSetupCODisclaimerForm(CWizardSession& session, PageSwit
     bold.setBold(true);
     heading->setFont(bold);
     notice_->setReadOnly(true);
+    // The notice wraps to the box, so it reads top to bottom with no sideways
+    // scrolling, even where a line ends in a blank.
+    notice_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    notice_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Place(notice_, kTextX - 2, 19, kTextWidth + 4, 106);
     Place(doNotAgree_, kTextX + 4, 131, 80, 10);
     Place(agree_, 196, 131, 60, 10);

@@ -67,6 +67,7 @@ CSetupVoltageNameForm::CSetupVoltageNameForm(CWizardSession& session, PageSwitch
     // refuse Finish with no way to put the name right.
     Place(nameLabel_, kTextX, kNameY + 2, 98, 8);
     Place(name_, kFieldX, kNameY, kFieldWidth, 12);
+    name_->setMaxLength(CSetupVoltageNameLogic::kNameTypingLimit);
 
     auto* rateText = AddText("Select how frequently the USB Data Logger will log a reading.", kTextX + 4,
                              kRateY + 6, kTextWidth - 8, 16);

@@ -92,7 +92,7 @@ TEST_P(PressureFinish, WritesScalingUnitsRateAndParkedAlarmsAndStartsAtOnce)
     // Whatever was stored before must give way: the other units and range, an
     // old zero adjustment, both alarms enabled, a push-button start.
     Open([&](LoggerSettings& s) {
-        s.SetUnitOptions(static_cast<std::uint8_t>(0x40 | (c.InchWc ? 0x00 : 0x10) | (c.LowRange ? 0x00 : 0x20)));
+        s.SetUnitOptions(static_cast<std::uint8_t>(0x41 | (c.InchWc ? 0x00 : 0x10) | (c.LowRange ? 0x00 : 0x20)));
         s.SetInputPoint1Text(c.ZeroTicked ? "1.0" : "1.200");
         s.SetHighAlarmEnabled(true);
         s.SetLowAlarmEnabled(true);
@@ -101,6 +101,7 @@ TEST_P(PressureFinish, WritesScalingUnitsRateAndParkedAlarmsAndStartsAtOnce)
     CSetupVoltageNameForm& page = Page();
     EXPECT_FALSE(page.BackButton()->isEnabled());
     EXPECT_EQ(page.NextButton()->text(), "&Finish");
+    ASSERT_NE(page.ZeroAdjustBox()->isChecked(), c.ZeroTicked);
 
     (c.InchWc ? page.InchWcButton() : page.PascalButton())->click();
     (c.LowRange ? page.LowButton() : page.HighButton())->click();
@@ -184,7 +185,8 @@ TEST_F(PressurePage, RefreshShowsTheStoredChoicesAndZeroAdjustment)
         {"1.5", 0x31, 1, true, "0.300", true, true, 0},        // held to the limit
         {"0.875", 0x11, 30, true, "-0.125", true, false, 1},   // 30 s is not in the list
         {"0.2", 0x21, 43200, true, "-0.300", false, true, 7},
-        {"", 0x00, 0, true, "-0.300", false, false, 1},        // no number reads as 0
+        {"", 0x01, 0, true, "-0.300", false, false, 1},        // no number reads as 0
+        {"0.00", 0x00, 60, false, "0.000", false, false, 2},   // still on the factory voltage scaling
     };
     h.Start();
     for (const RefreshCase& c : cases) {
@@ -216,7 +218,10 @@ TEST_F(PressurePage, RefreshShowsTheStoredChoicesAndZeroAdjustment)
 
 TEST_F(PressurePage, ZeroAdjustBoxEnablesTheFieldAndAnUntickedBoxWritesNoAdjustment)
 {
-    Open([](LoggerSettings& s) { s.SetInputPoint1Text("1.250"); });
+    Open([](LoggerSettings& s) {
+        s.SetUnitOptions(0x01);
+        s.SetInputPoint1Text("1.250");
+    });
     CSetupVoltageNameForm& page = Page();
     ASSERT_TRUE(page.ZeroField()->isEnabled());
     EXPECT_EQ(page.ZeroField()->text(), "0.250");
@@ -264,6 +269,7 @@ TEST_F(PressurePage, AStoredNameTheLoggerCannotKeepIsAskedForOnThePage)
     CSetupVoltageNameForm& page = Page();
     ASSERT_TRUE(page.NameField()->isVisibleTo(&page));
     EXPECT_EQ(page.NameField()->text(), "");
+    EXPECT_EQ(page.NameField()->maxLength(), 255);
 
     page.NextButton()->click();
     ASSERT_EQ(h.prompter.Texts(), std::vector<std::string>{std::string(msg::NameEmpty.Text)});
