@@ -42,6 +42,9 @@ CStartPickerControls::CStartPickerControls(QWidget* page)
     time_->setDisplayFormat(TimeFormatWithSeconds(locale));
     date_->setDisplayFormat(locale.dateFormat(QLocale::ShortFormat));
     date_->setCalendarPopup(true);
+    // The logger keeps the start year in two digits, read back as 1970 to 2069:
+    // a later date would come back from the logger a century early.
+    date_->setMaximumDate(QDate(2069, 12, 31));
     connect(time_, &QTimeEdit::timeChanged, this, [this] {
         if (!loading_)
             emit changedByUser();

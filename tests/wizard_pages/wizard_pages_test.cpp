@@ -487,6 +487,8 @@ TEST_F(StartPage, ThePickersFollowTheClockUntilTheUserChangesOne)
     EXPECT_EQ(page.ClockTimer().interval(), 500);
     EXPECT_EQ(page.TimePicker()->time(), QTime(12, 0, 0));
     EXPECT_EQ(page.DatePicker()->minimumDate(), QDate(2009, 6, 20));
+    // The last day whose two-digit year the logger reads back as itself.
+    EXPECT_EQ(page.DatePicker()->maximumDate(), QDate(2069, 12, 31));
 
     h.clock.Set({2009, 6, 20, 12, 0, 5});
     page.OnClockTimer();
