@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -116,9 +118,23 @@ TEST(NumericEdit, RightButtonDoesNothing)
     CNumericEdit edit;
     edit.Configure(0.0, 2, true, false);
     edit.setText("123");
+    edit.show();
     edit.setSelection(0, 3);
     QTest::mouseClick(&edit, Qt::RightButton, {}, QPoint(2, 2));
     EXPECT_EQ(edit.selectedText(), "123");
+
+    // No menu of its own either: one that opened would be closed again here.
+    bool menuShown = false;
+    QTimer::singleShot(0, [&menuShown] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            menuShown = true;
+            popup->close();
+        }
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), edit.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&edit, &menu);
+    QApplication::processEvents();
+    EXPECT_FALSE(menuShown);
 }
 
 } // namespace
