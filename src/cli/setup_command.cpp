@@ -203,7 +203,7 @@ void CheckChoicesFitType(const SetupChoices& c, int type)
     struct Use {
         std::string_view Option;
         bool Given;
-        std::initializer_list<int> Pages;
+        std::vector<int> Pages;
     };
     const std::span<const int> route = SetupRoute(type);
     const bool anyStart = c.Start.has_value();

@@ -16,6 +16,7 @@
 #include "setup_wizard/start_pages.h"
 #include "setup_wizard/wizard_fixture.h"
 #include "setup_wizard/wizard_routes.h"
+#include "usb/sim_firmware.h"
 
 #include <gtest/gtest.h>
 
@@ -545,6 +546,31 @@ TEST_F(SetupCommand, ALoggingLoggerIsSetUpOnlyWithYes)
     EXPECT_EQ(done.Code, 0) << done.Err;
     EXPECT_EQ(CliLogger().SampleInterval(), 10);
     EXPECT_TRUE(CliLogger().IsLogging());
+}
+
+TEST_F(SetupCommand, ReadingsNotYetDownloadedAreGivenUpOnlyWithYes)
+{
+    AttachBoth(1);
+    // A stopped log of five readings that were never fetched.
+    std::string error;
+    ASSERT_TRUE(CSimulatedLoggerFile(cliPath).Modify(
+        [](SimulatedLoggerState& state) {
+            state.Settings.SetStatusFlags(status_flag::UndownloadedData);
+            state.Settings.SetReadingCount(5);
+            AdoptLogFromSettings(state, state.ClockValue);
+            return true;
+        },
+        error))
+        << error;
+    const std::string before = FileText(cliPath);
+    const Result refused = Setup({{"--name", "Shelf"}});
+    EXPECT_EQ(refused.Code, 1);
+    EXPECT_NE(refused.Err.find("not been downloaded"), std::string::npos) << refused.Err;
+    EXPECT_EQ(FileText(cliPath), before);
+
+    const Result done = Setup({{"--name", "Shelf"}, {"--yes", ""}});
+    ASSERT_EQ(done.Code, 0) << done.Err;
+    EXPECT_EQ(CliLogger().GetLoggerName(), "Shelf");
 }
 
 TEST_F(SetupCommand, AQuestionAnsweredWithYesIsShownOnce)
