@@ -159,4 +159,70 @@ TEST(ChartSetUp, EmptyChartIsABareFrame)
     EXPECT_GT(DarkPixels(image, QRect(plot.left() - 3, plot.top(), 3, plot.height())), plot.height());
 }
 
+// The on-runs (in pixels) of the colour along the legend's sample line of the
+// only trace shown.
+std::vector<int> LegendSampleRuns(CVantrelGraphView& view, ChartAxis axis, int set, bool (*colour)(QRgb))
+{
+    for (const ChartAxis a : {ChartAxis::Y, ChartAxis::Y2})
+        for (int s = 0; s < 3; ++s)
+            view.Chart().SetDisplay(a, s, a == axis && s == set);
+    const QImage image = view.Chart().RenderImage(QSize(1024, 768));
+    const int top = view.PlotRect().bottom() + 20;
+    int bestRow = -1;
+    int bestCount = 0;
+    for (int y = top; y < image.height(); ++y) {
+        int count = 0;
+        for (int x = 0; x < image.width(); ++x)
+            count += colour(image.pixel(x, y)) ? 1 : 0;
+        if (count > bestCount) {
+            bestCount = count;
+            bestRow = y;
+        }
+    }
+    std::vector<int> runs;
+    int run = 0;
+    for (int x = 0; bestRow >= 0 && x < image.width(); ++x) {
+        if (colour(image.pixel(x, bestRow))) {
+            ++run;
+        } else if (run > 0) {
+            runs.push_back(run);
+            run = 0;
+        }
+    }
+    return runs;
+}
+
+bool Red(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
+bool Blue(QRgb c) { return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60; }
+
+// Dashes long (L) or short (S), as the legend sample shows them.
+std::string DashShape(const std::vector<int>& runs)
+{
+    std::string shape;
+    for (const int r : runs)
+        shape += r > 4 ? 'L' : 'S';
+    return shape;
+}
+
+TEST(ChartSetUp, LegendSamplesShowWholePeriodsOfTheAlarmLinesPatterns)
+{
+    CDownloadData data;
+    Load(MakeDownloadFile("Store,Time," + kCelsiusTitle + ",High Alarm,Low Alarm,Humidity(%rh),High Alarm rh,Low Alarm rh",
+                          {2009, 6, 25, 10, 0, 0}, 600, 30, [](int) { return "20.0,30.0,10.0,50.0,80.0,20.0"; }),
+         data);
+    CVantrelGraphView view;
+    view.resize(1024, 768);
+    view.OnInitialUpdate(data);
+    const auto shape = [&](ChartAxis axis, int set, bool (*colour)(QRgb)) {
+        return DashShape(LegendSampleRuns(view, axis, set, colour));
+    };
+    // Dash-dot and dash-dot-dot: two whole periods each, so they cannot be taken for each other.
+    EXPECT_NE(shape(ChartAxis::Y, 1, Red).find("LSLSL"), std::string::npos) << shape(ChartAxis::Y, 1, Red);
+    EXPECT_NE(shape(ChartAxis::Y2, 1, Blue).find("LSSLSS"), std::string::npos) << shape(ChartAxis::Y2, 1, Blue);
+    // Dashed and long-dashed: dashes only, at least three.
+    EXPECT_GE(shape(ChartAxis::Y, 2, Red).size(), 3u);
+    EXPECT_EQ(shape(ChartAxis::Y, 2, Red).find('S'), std::string::npos) << shape(ChartAxis::Y, 2, Red);
+    EXPECT_GE(shape(ChartAxis::Y2, 2, Blue).size(), 3u);
+}
+
 } // namespace
