@@ -354,6 +354,7 @@ struct SameBlockCase {
 
 template <class Case>
 std::string CaseName(const testing::TestParamInfo<Case>& param) { return param.param.Label; }
+void PrintTo(const SameBlockCase& c, std::ostream* os) { *os << c.Label; }
 
 class SameBlock : public SetupCommand, public testing::WithParamInterface<SameBlockCase> {};
 
@@ -420,6 +421,8 @@ struct UsageCase {
     const char* Named; // the option the error names
 };
 
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.Label; }
+
 class UsageErrors : public SetupCommand, public testing::WithParamInterface<UsageCase> {};
 
 TEST_P(UsageErrors, NameTheOptionAndLeaveTheLoggerAlone)
@@ -462,6 +465,8 @@ struct RefusedCase {
     Choices Options;
     std::string Says; // the wizard's own message, or the hint
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.Label; }
 
 class RefusedValues : public SetupCommand, public testing::WithParamInterface<RefusedCase> {};
 
