@@ -116,6 +116,8 @@ inline constexpr Message CoLevelAboveSafeNoSounder{0,
 inline constexpr Message CoSounderDisabled{0, "Attention:- The Sounder has been disabled.\nAre you sure you wish to continue?",
                                            Warning, YesNo};
 inline constexpr Message StartTimeInPast{0, "Time set must be in the future.\nPlease enter a valid time.", Warning, Ok};
+inline constexpr Message StartYearBeyondLogger{0,
+    "The logger cannot keep a start date after 2069.\nPlease enter an earlier date.", Warning, Ok};
 
 // Stop and download. The "%s" texts take the file's path.
 inline constexpr Message DownloadNotSaved{0, "Warning:- The data from the logger may not have been saved to your PC.",

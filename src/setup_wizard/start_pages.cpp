@@ -15,6 +15,9 @@
 namespace {
 
 constexpr std::int64_t kDaySeconds = 86400;
+// The logger keeps the start year modulo 100 and it reads back as 1970 to 2069:
+// a later start would come back from the logger a century early.
+constexpr int kLastStartYear = 2069;
 
 CalendarTime DateOf(const CalendarTime& t) { return {t.Year, t.Month, t.Day, 0, 0, 0}; }
 
@@ -53,7 +56,7 @@ std::vector<std::int64_t> InstantsOf(std::int64_t wall, const LocalTimeZone& zon
 // it lies as far after the change as it lies after the last time shown before it.
 std::int64_t SkippedInstant(std::int64_t wall, const LocalTimeZone& zone) { return wall - OffsetsAround(wall, zone).first; }
 
-enum class StartCheck { Accepted, InThePast };
+enum class StartCheck { Accepted, InThePast, BeyondLastYear };
 
 struct CheckedStart {
     StartCheck Check = StartCheck::Accepted;
@@ -69,6 +72,8 @@ CheckedStart CheckStart(const CalendarTime& start, const CalendarTime& now, cons
     result.WallStart = d.WallStart;
     if (d.Seconds < -1)
         result.Check = StartCheck::InThePast;
+    else if (d.WallStart.Year > kLastStartYear)
+        result.Check = StartCheck::BeyondLastYear;
     else
         result.Delay = static_cast<std::uint32_t>(
             std::clamp<std::int64_t>(d.Seconds, 0, std::numeric_limits<std::uint32_t>::max()));
@@ -80,6 +85,10 @@ StepResult CommitStart(CWizardSession& session, int page, const CalendarTime& st
     const CheckedStart checked = CheckStart(start, session.Now(), session.Zone());
     if (checked.Check == StartCheck::InThePast) {
         session.Messages().Show(msg::StartTimeInPast);
+        return StepResult::Stay();
+    }
+    if (checked.Check == StartCheck::BeyondLastYear) {
+        session.Messages().Show(msg::StartYearBeyondLogger);
         return StepResult::Stay();
     }
     if (!CommitSettings(session, checked.WallStart, checked.Delay, pushButton))

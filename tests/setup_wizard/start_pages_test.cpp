@@ -182,6 +182,56 @@ TEST_F(WizardTest, AStartTimeIsCheckedAndBecomesTheDelay)
     }
 }
 
+// The logger keeps the start year in two digits, read back as 1970 to 2069: a
+// later start would come back a century early, so neither start page takes it.
+TEST_F(WizardTest, AStartAfterTheLastYearTheLoggerReadsBackIsRefused)
+{
+    struct Case {
+        const char* Name;
+        int Type;
+        CalendarTime Start;
+        bool Refused;
+    };
+    const Case cases[] = {
+        {"start page, last second of 2069", 3, At(2069, 12, 31, 23, 59, 59), false},
+        {"start page, first second of 2070", 3, At(2070, 1, 1, 0, 0, 0), true},
+        {"push-button page, first second of 2070", 12, At(2070, 1, 1, 0, 0, 0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Attach(c.Type);
+        prompter.shown.clear();
+        StepResult r;
+        if (c.Type == 12) {
+            CSetupPushToStartLogic page(session);
+            page.Refresh();
+            page.Pickers.Date = c.Start;
+            page.Pickers.Time = c.Start;
+            page.OnPickerChanged();
+            r = page.Finish();
+        } else {
+            CSetupStartLogic page(session);
+            page.Refresh();
+            page.Pickers.Date = c.Start;
+            page.Pickers.Time = c.Start;
+            page.OnPickerChanged();
+            r = page.Finish();
+        }
+        const LoggerSettings s = OnLogger();
+        if (c.Refused) {
+            EXPECT_EQ(r, StepResult::Stay());
+            EXPECT_EQ(prompter.Texts(), std::vector<std::string>{std::string(msg::StartYearBeyondLogger.Text)});
+            EXPECT_TRUE(recorder.SettingsWrites().empty());
+            EXPECT_FALSE(s.IsLogging());
+        } else {
+            EXPECT_EQ(r, StepResult::Show(Summary));
+            EXPECT_TRUE(prompter.Texts().empty());
+            EXPECT_EQ(s.StartYear(), 69);
+            EXPECT_EQ(logger.StartTime().Year, 2069);
+        }
+    }
+}
+
 TEST_F(WizardTest, AStartAcrossTheSpringChangeIsNotAnHourLate)
 {
     // The computer's clock and zone: 01:00 on the morning the clocks go forward.
