@@ -761,9 +761,12 @@ int RunSetup(CCommandArguments& args, const DeviceChoice& device, ToolContext& c
         return kExitFailure;
     prompter.QuietRepeats();
     CWizardSession real(session.Logger, session.Link(), prompter, session.Now(), zone);
-    const WalkEnd done = CSetupWalk(real, choices).Run();
-    if (!done.Done)
-        return Refused(done, prompter, context);
+    // Whatever stops it now is the link or the logger, whose message is out.
+    if (!CSetupWalk(real, choices).Run().Done) {
+        context.Err << "vantrel: the settings were not written to the logger"
+                    << (logging ? "; it was stopped first" : "") << ".\n";
+        return kExitFailure;
+    }
 
     const LoggerSettings& s = session.Logger.Settings;
     if (s.IsPushButtonPending())
