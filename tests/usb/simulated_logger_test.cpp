@@ -197,6 +197,7 @@ TEST(SimulatedLoggerState, SurvivesTheStateFile)
     SimulatedLoggerState state = Logging(13, 8, true);
     state.Memory = std::vector<std::uint8_t>{1, 2, 255};
     state.Faults.TimeoutOnRead = 3;
+    state.Faults.ChaosSeed = 4000000000u;
     state.ClockFrozen = true;
     state.ClockValue = kT0;
     SimulatedLoggerState back;
