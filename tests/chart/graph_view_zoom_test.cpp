@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -128,6 +129,7 @@ struct DragCase {
     double FromX, FromY, ToX, ToY; // plot fractions; beyond 0..1 is outside the plot
     int Level;                     // level after the drag
     int FirstReading, LastReading; // the X range in readings, when zoomed
+    bool Exact = false;            // the box's edges lie off the tenths, so snapping shows
 };
 
 class GraphViewDrag : public GraphViewZoom, public ::testing::WithParamInterface<DragCase> {};
@@ -138,6 +140,10 @@ TEST_P(GraphViewDrag, ZoomsToTheReadingsAndStepsOfTheBox)
     const ZoomLevel full = view.FullView();
     const QPoint from = At(c.FromX, c.FromY);
     const QPoint to = At(c.ToX, c.ToY);
+    // The values under the box's top and bottom edges, limited to the plot.
+    const auto mapped = [&](double fy) { return view.Chart().Map(ChartAxis::Y, At(0.5, std::clamp(fy, 0.0, 1.0))).y(); };
+    const double boxTop = std::max(mapped(c.FromY), mapped(c.ToY));
+    const double boxBottom = std::min(mapped(c.FromY), mapped(c.ToY));
     Drag(from, to);
     ASSERT_EQ(view.CurrentLevel(), c.Level);
     EXPECT_FALSE(view.Chart().ZoomBox().has_value());
@@ -158,18 +164,22 @@ TEST_P(GraphViewDrag, ZoomsToTheReadingsAndStepsOfTheBox)
     EXPECT_LE(z.YMax, full.YMax);
     EXPECT_GE(z.Y2Min, full.Y2Min);
     EXPECT_LE(z.Y2Max, full.Y2Max);
-    const double top = std::max(0.0, std::min(c.FromY, c.ToY));
-    const double bottom = std::min(1.0, std::max(c.FromY, c.ToY));
-    EXPECT_GE(z.YMax, full.YMax - top * (full.YMax - full.YMin) - 0.2);
-    EXPECT_LE(z.YMin, full.YMax - bottom * (full.YMax - full.YMin) + 0.2);
+    // The box's edges snapped outwards to the next tenth, or limited to the full view.
+    EXPECT_GE(z.YMax, std::min(boxTop, full.YMax) - 1e-9);
+    EXPECT_LT(z.YMax, boxTop + 0.1 + 1e-9);
+    EXPECT_LE(z.YMin, std::max(boxBottom, full.YMin) + 1e-9);
+    EXPECT_GT(z.YMin, boxBottom - 0.1 - 1e-9);
+    if (c.Exact) {
+        EXPECT_FALSE(OnStep(boxTop, 0.1) && OnStep(boxBottom, 0.1)) << "the case must map off the steps";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Drags, GraphViewDrag,
     ::testing::Values(
         // 120 readings across the plot: fraction f picks reading round(120 f).
-        DragCase{"LeftToRightDown", 0.25, 0.2, 0.5, 0.6, 1, 30, 60},
-        DragCase{"RightToLeftUp", 0.5, 0.6, 0.25, 0.2, 1, 30, 60},
+        DragCase{"LeftToRightDown", 0.25, 0.23, 0.5, 0.61, 1, 30, 60, true},
+        DragCase{"RightToLeftUp", 0.5, 0.61, 0.25, 0.23, 1, 30, 60, true},
         DragCase{"EndsRightOfThePlot", 0.5, 0.3, 1.3, 0.5, 1, 60, 120},
         DragCase{"EndsBelowThePlot", 0.1, 0.3, 0.4, 1.5, 1, 12, 48},
         DragCase{"SameReading", 0.5, 0.2, 0.5015, 0.6, 0, 0, 0},
