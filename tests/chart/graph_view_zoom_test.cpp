@@ -187,6 +187,24 @@ INSTANTIATE_TEST_SUITE_P(
         DragCase{"StartsOutsideThePlot", -0.1, 0.2, 0.5, 0.6, 0, 0, 0}),
     [](const auto& p) { return std::string(p.param.Name); });
 
+TEST_F(GraphViewZoom, FlatBoxOnAStepKeepsAStepOfRange)
+{
+    // A row inside the plot whose value lies on a tenth: a box with no height there
+    // snaps both bounds onto that tenth.
+    int row = -1;
+    for (int y = plot.top() + 2; y < plot.bottom() - 1 && row < 0; ++y)
+        if (OnStep(view.Chart().Map(ChartAxis::Y, {plot.center().x(), y}).y(), 0.1))
+            row = y;
+    if (row < 0)
+        GTEST_SKIP() << "no row of this layout lies on a tenth";
+    Drag({At(0.2, 0).x(), row}, {At(0.6, 0).x(), row});
+    ASSERT_EQ(view.CurrentLevel(), 1);
+    const ZoomLevel& z = view.Level(1);
+    EXPECT_NEAR(z.YMax - z.YMin, 0.1, 1e-9);
+    EXPECT_GT(z.Y2Max, z.Y2Min);
+    EXPECT_EQ(Shown(), z);
+}
+
 TEST_F(GraphViewZoom, OppositeDragsGiveTheSameLevel)
 {
     Drag(At(0.2, 0.1), At(0.7, 0.8));
