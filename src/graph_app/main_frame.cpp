@@ -31,10 +31,6 @@ QAction* MakeAction(QObject* parent, const QString& text, const QString& prompt,
     return action;
 }
 
-// Commands whose work comes with a later part of the program stay visible but
-// cannot be chosen yet.
-void NotYetAvailable(QAction* action) { action->setEnabled(false); }
-
 // The desktop theme's icon where it has one, ours otherwise.
 void SetIcon(QAction* action, const char* themeName, const char* ours)
 {
@@ -112,7 +108,6 @@ void CMainFrame::CreateMenus()
     xGrid_->setCheckable(true);
     yGrid_ = MakeAction(this, "Y Axis", "Show or hide the grid lines of the value axes\nY Axis grid");
     yGrid_->setCheckable(true);
-    NotYetAvailable(export_);
     statistics_ = MakeAction(this, "Statistics...", "Figures of the readings in the visible time range\nStatistics");
     connect(statistics_, &QAction::triggered, this, &CMainFrame::StatisticsRequested);
     // Zooming is done by dragging; the item is there to be found and to carry its prompt.

@@ -42,7 +42,6 @@ CSpreadsheetExportCommand::CSpreadsheetExportCommand(CVantrelGraphApp& app, Prom
                                          : std::move(cacheFolder))
 {
     QAction* action = app.MainFrame().ExportAction();
-    action->setEnabled(true);
     connect(action, &QAction::triggered, this, [this] { OnExportToExcel(); });
 }
 
