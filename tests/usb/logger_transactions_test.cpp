@@ -93,6 +93,11 @@ struct StopCase {
     std::size_t Length;
 };
 
+void PrintTo(const StopCase& c, std::ostream* os)
+{
+    *os << "type " << c.Type << (c.PushButton ? ", push button" : "") << ", delay " << c.DelayAfter << " s";
+}
+
 class StopLoggerTest : public TransactionsTest, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(StopLoggerTest, ClearsLoggingWritesAndReadsBack)
