@@ -76,6 +76,11 @@ struct FileCase {
     std::function<void(const CDownloadData&)> Check;
 };
 
+void PrintTo(const FileCase& c, std::ostream* os)
+{
+    *os << c.Name << (c.Message.empty() ? " loads" : " is refused");
+}
+
 std::vector<FileCase> Cases()
 {
     const std::string r1 = "1,06/15/2009 23:55:00,21.5,30.0,10.0,000000042";
