@@ -36,6 +36,8 @@ struct LoggerCase {
     std::string LowLabel;
 };
 
+void PrintTo(const LoggerCase& c, std::ostream* os) { *os << c.Name << " (type " << c.TypeCode << ")"; }
+
 constexpr std::uint16_t kBothAlarms = status_flag::HighAlarmEnabled | status_flag::LowAlarmEnabled;
 constexpr std::uint16_t kAllRhAlarms =
     kBothAlarms | status_flag::RhHighAlarmEnabled | status_flag::RhLowAlarmEnabled;
