@@ -80,16 +80,10 @@ CSetupCONameForm::CSetupCONameForm(CWizardSession& session, PageSwitcher& pages,
       name_(new QLineEdit(this)), rate_(new QComboBox(this))
 {
     setObjectName("SetupCONamePage");
-    constexpr int kFieldX = 190;
-    constexpr int kFieldWidth = 94;
-    AddText("Name the USB Data Logger to give it a unique identity.", kTextX, 12, kTextWidth);
-    AddText("Logger Name (Max 15 Char.):-", kTextX, 28, 98);
-    Place(name_, kFieldX, 26, kFieldWidth, 12);
-    AddText("For example: Boiler Room", kFieldX, 40, kFieldWidth);
-    AddText("The sample rate also sets how long the logger records", kTextX, 78, kTextWidth);
-    AddText("until its memory is full (shown in brackets).", kTextX, 87, kTextWidth);
-    AddText("Sample Rate:-", kTextX, 106, 98);
-    Place(rate_, kFieldX, 104, kFieldWidth, 12);
+    // Unlike the other name pages this one leaves the typing in the name field
+    // unlimited; the name check refuses what is too long.
+    AddNameGroup(name_, "For example: Boiler Room");
+    AddRateGroup(rate_, 78);
     setFocusProxy(name_);
 }
 

@@ -21,15 +21,13 @@ public:
     QRadioButton* FahrenheitButton() const { return fahrenheit_; }
 
 protected:
-    // The scale buttons stand at (scaleX, scaleY) in dialog units, one beside
-    // the other or one above the other.
+    // The name group shows hint (none if empty) under the field. The scale
+    // buttons stand at (scaleX, scaleY) in dialog units, one beside the other
+    // or one above the other.
     enum class Stack { Across, Down };
-    CNameAndScalePage(int index, CWizardSession& session, PageSwitcher& pages, int scaleX, int scaleY, Stack stack,
-                      QWidget* parent);
+    CNameAndScalePage(int index, CWizardSession& session, PageSwitcher& pages, const QString& hint, int scaleX,
+                      int scaleY, Stack stack, QWidget* parent);
 
-    // The page's first line, and the rate list with its explanation from y down.
-    void AddIntroduction();
-    void AddRateGroup(QComboBox* rates, int y);
     void LoadNameAndScale(const std::string& name, int scale);
     std::string NameText() const;
     int ScaleChoice() const;

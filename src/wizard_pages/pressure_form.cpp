@@ -17,8 +17,6 @@ constexpr int kTextX = 90;
 constexpr int kTextWidth = 196;
 constexpr int kChoiceY = 20;
 constexpr int kChoiceHeight = 36;
-constexpr int kFieldX = 190;
-constexpr int kFieldWidth = 94;
 constexpr int kNameY = 62;
 constexpr int kRateY = 80;
 
@@ -29,8 +27,7 @@ CSetupVoltageNameForm::CSetupVoltageNameForm(CWizardSession& session, PageSwitch
       pascal_(new QRadioButton("Pascal", this)), inchWc_(new QRadioButton("Inch WC", this)),
       high_(new QRadioButton("High", this)), low_(new QRadioButton("Low", this)),
       zeroAdjust_(new QCheckBox("Zero Adjust", this)), zero_(new CNumericEdit(this)),
-      nameLabel_(new QLabel("Logger Name (Max 15 Char.):-", this)), name_(new QLineEdit(this)),
-      rate_(new QComboBox(this))
+      name_(new QLineEdit(this)), rate_(new QComboBox(this))
 {
     setObjectName("SetupVoltageNamePage");
     AddText("Select measurement units and range.", kTextX, 8, kTextWidth);
@@ -65,17 +62,13 @@ CSetupVoltageNameForm::CSetupVoltageNameForm(CWizardSession& session, PageSwitch
 
     // Only for a stored name the logger cannot keep: without it the page would
     // refuse Finish with no way to put the name right.
-    Place(nameLabel_, kTextX, kNameY + 2, 98, 8);
-    Place(name_, kFieldX, kNameY, kFieldWidth, 12);
+    nameLabel_ = AddNameRow(name_, kNameY);
     name_->setMaxLength(CSetupVoltageNameLogic::kNameTypingLimit);
 
-    auto* rateText = AddText("Select how frequently the USB Data Logger will log a reading.", kTextX + 4,
-                             kRateY + 6, kTextWidth - 8, 16);
-    rateText->setWordWrap(true);
-    AddText("The sample rate also sets how long the logger records", kTextX + 4, kRateY + 24, kTextWidth - 8);
-    AddText("until its memory is full (shown in brackets).", kTextX + 4, kRateY + 33, kTextWidth - 8);
-    AddText("Sample Rate:-", kTextX + 4, kRateY + 49, 80);
-    Place(rate_, kFieldX, kRateY + 47, kFieldWidth, 12);
+    AddText("Select how frequently the USB Data Logger will log a reading.", kTextX + 4, kRateY + 6, kTextWidth - 8,
+            16);
+    AddRateNote(kTextX + 4, kRateY + 24, kTextWidth - 8);
+    AddRateRow(rate_, kTextX + 4, kRateY + 47, 80);
     setFocusProxy(pascal_);
 }
 

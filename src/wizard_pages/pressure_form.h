@@ -45,7 +45,7 @@ private:
     QRadioButton* low_;
     QCheckBox* zeroAdjust_;
     CNumericEdit* zero_;
-    QLabel* nameLabel_;
+    QLabel* nameLabel_ = nullptr; // set with the name row
     QLineEdit* name_;
     QComboBox* rate_;
 };

@@ -95,12 +95,6 @@ void CStartPage::FollowClock(bool running)
         clock_.start();
 }
 
-void CStartPage::Leave(const StepResult& step, bool clockRunning)
-{
-    FollowClock(clockRunning);
-    Follow(step);
-}
-
 void CStartPage::PlacePickers(int y)
 {
     AddText("Start Time:-", kLabelX, y + 2, 50);
@@ -112,7 +106,7 @@ void CStartPage::PlacePickers(int y)
 // ---- CSetupStartForm -----------------------------------------------------------------
 
 CSetupStartForm::CSetupStartForm(CWizardSession& session, PageSwitcher& pages, QWidget* parent)
-    : CStartPage(wizard_page::Start, session, pages, parent), logic_(session)
+    : CStartFormOf(wizard_page::Start, session, pages, parent)
 {
     setObjectName("SetupStartPage");
     AddText("To begin logging immediately, click 'Finish'.", 88, 14, 202);
@@ -120,52 +114,18 @@ CSetupStartForm::CSetupStartForm(CWizardSession& session, PageSwitcher& pages, Q
     AddText("'Start Time' and 'Start Date'.", 88, 45, 202);
     PlacePickers(66);
     setFocusProxy(NextButton());
-    connect(&Pickers(), &CStartPickerControls::changedByUser, this, &CSetupStartForm::OnPickerChanged);
 }
 
 void CSetupStartForm::LoadControls()
 {
-    Pickers().Load(logic_.Pickers);
-    FollowClock(logic_.ClockRunning);
-}
-
-void CSetupStartForm::OnClockTimer()
-{
-    logic_.OnClockTick();
-    LoadControls();
-}
-
-void CSetupStartForm::OnPickerChanged()
-{
-    Pickers().Store(logic_.Pickers);
-    logic_.OnPickerChanged();
-    FollowClock(logic_.ClockRunning);
-}
-
-void CSetupStartForm::OnNext()
-{
-    FollowClock(false);
-    Pickers().Store(logic_.Pickers);
-    const StepResult step = logic_.Finish();
-    Leave(step, logic_.ClockRunning);
-}
-
-void CSetupStartForm::OnBack()
-{
-    const StepResult step = logic_.Back();
-    Leave(step, logic_.ClockRunning);
-}
-
-void CSetupStartForm::OnCancel()
-{
-    const StepResult step = logic_.Cancel();
-    Leave(step, logic_.ClockRunning);
+    Pickers().Load(Logic().Pickers);
+    FollowClock(Logic().ClockRunning);
 }
 
 // ---- CSetupPushToStartForm -----------------------------------------------------------
 
 CSetupPushToStartForm::CSetupPushToStartForm(CWizardSession& session, PageSwitcher& pages, QWidget* parent)
-    : CStartPage(wizard_page::PushToStart, session, pages, parent), logic_(session), choices_(new QButtonGroup(this))
+    : CStartFormOf(wizard_page::PushToStart, session, pages, parent), choices_(new QButtonGroup(this))
 {
     setObjectName("SetupPushToStartPage");
     AddText("Select when you would like the logger to start and press", 88, 10, 202);
@@ -181,11 +141,10 @@ CSetupPushToStartForm::CSetupPushToStartForm(CWizardSession& session, PageSwitch
     PlacePickers(86);
     setFocusProxy(NextButton());
     connect(choices_, &QButtonGroup::idClicked, this, [this](int choice) {
-        Pickers().Store(logic_.Pickers);
-        logic_.OnStartChoice(choice);
+        Pickers().Store(Logic().Pickers);
+        Logic().OnStartChoice(choice);
         LoadControls();
     });
-    connect(&Pickers(), &CStartPickerControls::changedByUser, this, &CSetupPushToStartForm::OnPickerChanged);
 }
 
 QRadioButton* CSetupPushToStartForm::StartButton(int choice) const
@@ -195,46 +154,16 @@ QRadioButton* CSetupPushToStartForm::StartButton(int choice) const
 
 void CSetupPushToStartForm::LoadControls()
 {
-    if (QAbstractButton* chosen = choices_->button(logic_.StartChoice))
+    ShowChoice();
+    Pickers().Load(Logic().Pickers);
+    Pickers().SetEnabled(Logic().PickersEnabled);
+    FollowClock(Logic().ClockRunning);
+}
+
+void CSetupPushToStartForm::ShowChoice()
+{
+    if (QAbstractButton* chosen = choices_->button(Logic().StartChoice))
         chosen->setChecked(true);
-    Pickers().Load(logic_.Pickers);
-    Pickers().SetEnabled(logic_.PickersEnabled);
-    FollowClock(logic_.ClockRunning);
 }
 
-void CSetupPushToStartForm::OnClockTimer()
-{
-    logic_.OnClockTick();
-    LoadControls();
-}
-
-// The pickers keep what the user is typing; only the choice and the clock follow.
-void CSetupPushToStartForm::OnPickerChanged()
-{
-    Pickers().Store(logic_.Pickers);
-    logic_.OnPickerChanged();
-    if (QAbstractButton* chosen = choices_->button(logic_.StartChoice))
-        chosen->setChecked(true);
-    FollowClock(logic_.ClockRunning);
-}
-
-void CSetupPushToStartForm::OnNext()
-{
-    FollowClock(false);
-    Pickers().Store(logic_.Pickers);
-    logic_.StartChoice = choices_->checkedId();
-    const StepResult step = logic_.Finish();
-    Leave(step, logic_.ClockRunning);
-}
-
-void CSetupPushToStartForm::OnBack()
-{
-    const StepResult step = logic_.Back();
-    Leave(step, logic_.ClockRunning);
-}
-
-void CSetupPushToStartForm::OnCancel()
-{
-    const StepResult step = logic_.Cancel();
-    Leave(step, logic_.ClockRunning);
-}
+void CSetupPushToStartForm::StoreChoice() { Logic().StartChoice = choices_->checkedId(); }

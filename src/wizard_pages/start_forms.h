@@ -57,8 +57,6 @@ protected:
     CStartPickerControls& Pickers() const { return *pickers_; }
     // Runs the clock while the logic says it runs.
     void FollowClock(bool running);
-    // Leaves or stays as the logic's step says, with the clock as it left it.
-    void Leave(const StepResult& step, bool clockRunning);
     void PlacePickers(int y);
 
 private:
@@ -66,45 +64,83 @@ private:
     QTimer clock_;
 };
 
-class CSetupStartForm final : public CStartPage {
+// A start page with the logic it commits through. Finish stops the clock and
+// stores the pickers (and whatever else the page stores) before the logic
+// commits; Back and Cancel leave as the logic says, the clock as it left it.
+template <class StartLogic>
+class CStartFormOf : public CStartPage {
+public:
+    void OnNext() override
+    {
+        FollowClock(false);
+        Pickers().Store(logic_.Pickers);
+        StoreChoice();
+        Leave(logic_.Finish());
+    }
+    void OnBack() override { Leave(logic_.Back()); }
+    void OnCancel() override { Leave(logic_.Cancel()); }
+    void OnClockTimer() override
+    {
+        logic_.OnClockTick();
+        LoadControls();
+    }
+
+protected:
+    CStartFormOf(int index, CWizardSession& session, PageSwitcher& pages, QWidget* parent)
+        : CStartPage(index, session, pages, parent), logic_(session)
+    {
+        connect(&Pickers(), &CStartPickerControls::changedByUser, this, [this] { OnPickerChanged(); });
+    }
+
+    StartLogic& Logic() { return logic_; }
+    const StartLogic& Logic() const { return logic_; }
+    void RefreshLogic() override { logic_.Refresh(); }
+    // What the page keeps besides the pickers, taken before Finish.
+    virtual void StoreChoice() {}
+    // Shows what a change of the pickers did to the rest of the page; the
+    // pickers keep what the user is typing.
+    virtual void ShowChoice() {}
+
+private:
+    void OnPickerChanged()
+    {
+        Pickers().Store(logic_.Pickers);
+        logic_.OnPickerChanged();
+        ShowChoice();
+        FollowClock(logic_.ClockRunning);
+    }
+    // Leaves or stays as the step says, with the clock as the step left it.
+    void Leave(const StepResult& step)
+    {
+        FollowClock(logic_.ClockRunning);
+        Follow(step);
+    }
+
+    StartLogic logic_;
+};
+
+class CSetupStartForm final : public CStartFormOf<CSetupStartLogic> {
     Q_OBJECT
 public:
     CSetupStartForm(CWizardSession& session, PageSwitcher& pages, QWidget* parent = nullptr);
 
-    void OnNext() override;
-    void OnBack() override;
-    void OnCancel() override;
-    void OnClockTimer() override;
-
 protected:
-    void RefreshLogic() override { logic_.Refresh(); }
     void LoadControls() override;
-
-private:
-    void OnPickerChanged();
-
-    CSetupStartLogic logic_;
 };
 
-class CSetupPushToStartForm final : public CStartPage {
+class CSetupPushToStartForm final : public CStartFormOf<CSetupPushToStartLogic> {
     Q_OBJECT
 public:
     CSetupPushToStartForm(CWizardSession& session, PageSwitcher& pages, QWidget* parent = nullptr);
 
     // The start choices in their order: immediate, push button, delayed.
     QRadioButton* StartButton(int choice) const;
-    void OnNext() override;
-    void OnBack() override;
-    void OnCancel() override;
-    void OnClockTimer() override;
 
 protected:
-    void RefreshLogic() override { logic_.Refresh(); }
     void LoadControls() override;
+    void StoreChoice() override;
+    void ShowChoice() override;
 
 private:
-    void OnPickerChanged();
-
-    CSetupPushToStartLogic logic_;
     QButtonGroup* choices_;
 };

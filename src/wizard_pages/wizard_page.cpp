@@ -5,8 +5,20 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+
+namespace {
+
+// The columns of the name and rate groups.
+constexpr int kTextX = 90;
+constexpr int kTextWidth = 196;
+constexpr int kLabelWidth = 98;
+constexpr int kFieldX = 190;
+constexpr int kFieldWidth = 94;
+
+} // namespace
 
 CWizardPage::CWizardPage(int index, CWizardSession& session, PageSwitcher& pages, Forward forward,
                          QWidget* parent)
@@ -54,6 +66,39 @@ QLabel* CWizardPage::AddText(const QString& text, int x, int y, int width, int h
     label->setWordWrap(height > 8);
     Place(label, x, y, width, height);
     return label;
+}
+
+QLabel* CWizardPage::AddNameRow(QLineEdit* name, int y)
+{
+    QLabel* label = AddText("Logger Name (Max 15 Char.):-", kTextX, y + 2, kLabelWidth);
+    Place(name, kFieldX, y, kFieldWidth, 12);
+    return label;
+}
+
+void CWizardPage::AddNameGroup(QLineEdit* name, const QString& hint)
+{
+    AddText("Name the USB Data Logger to give it a unique identity.", kTextX, 12, kTextWidth);
+    AddNameRow(name, 26);
+    if (!hint.isEmpty())
+        AddText(hint, kFieldX, 40, kFieldWidth);
+}
+
+void CWizardPage::AddRateNote(int x, int y, int width)
+{
+    AddText("The sample rate also sets how long the logger records", x, y, width);
+    AddText("until its memory is full (shown in brackets).", x, y + 9, width);
+}
+
+void CWizardPage::AddRateRow(QComboBox* rates, int x, int y, int labelWidth)
+{
+    AddText("Sample Rate:-", x, y + 2, labelWidth);
+    Place(rates, kFieldX, y, kFieldWidth, 12);
+}
+
+void CWizardPage::AddRateGroup(QComboBox* rates, int y)
+{
+    AddRateNote(kTextX, y, kTextWidth);
+    AddRateRow(rates, kTextX, y + 26, kLabelWidth);
 }
 
 void LoadRows(QComboBox* list, const std::vector<std::string>& rows, int row)

@@ -13,6 +13,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 class CWizardPage : public CFormPage {
@@ -46,6 +47,20 @@ protected:
     void Follow(const StepResult& step);
 
     QLabel* AddText(const QString& text, int x, int y, int width, int height = 8);
+
+    // The name and rate groups of the pages that name the logger. Texts begin
+    // at x, the fields stand in the field column on the right.
+    // The label "Logger Name (Max 15 Char.):-" and the name field at y; the
+    // label is returned for a page that shows the row only at times.
+    QLabel* AddNameRow(QLineEdit* name, int y);
+    // The page's first line, the name row and, unless empty, the hint under it.
+    void AddNameGroup(QLineEdit* name, const QString& hint);
+    // The two lines that tell how the rate sets the time until the memory is full.
+    void AddRateNote(int x, int y, int width);
+    // The label "Sample Rate:-" and the rate list at y.
+    void AddRateRow(QComboBox* rates, int x, int y, int labelWidth);
+    // The note and the rate row from y down, in the column of the name group.
+    void AddRateGroup(QComboBox* rates, int y);
 
 private:
     int index_;
