@@ -1,7 +1,8 @@
 #pragma once
 // The single-line field in which the wizard takes a typed number. Typed
 // characters pass a filter (digits, one point, one leading minus, no more than
-// the allowed decimals); a refused one beeps. With auto-format on, the text is
+// the allowed decimals) one by one, also where a key or an input method
+// delivers several at once; a refused one beeps. With auto-format on, the text is
 // parsed and rewritten with the set decimals whenever the field loses focus and
 // shown formatted again when it gains it. Pasted text is not filtered, and the
 // right mouse button does nothing here.
@@ -34,6 +35,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -41,6 +43,10 @@ protected:
 
 private:
     void SetValue(double value);
+    // Whether the filter takes character typed at the caret; a refusal beeps.
+    bool Accepts(char32_t character);
+    // Types text character by character, each through the filter.
+    void TypeText(const QString& text);
 
     double value_ = 0.0;
     int decimals_ = 2;

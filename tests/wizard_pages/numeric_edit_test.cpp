@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -52,6 +54,74 @@ INSTANTIATE_TEST_SUITE_P(
                     TypingCase{"OnePointOnly", 3, true, "1.5", -1, ".", "1.5", 1},
                     TypingCase{"LettersRefused", 2, true, "", -1, "a1e", "1", 2}),
     [](const testing::TestParamInfo<TypingCase>& c) { return std::string(c.param.Name); });
+
+// Text that arrives several characters at a time, committed by an input method
+// or carried by one key event, is filtered character by character as typing is.
+struct RunCase {
+    const char* Name;
+    bool ThroughInputMethod; // else one key event carrying the whole text
+    int Decimals;
+    bool MinusAllowed;
+    QString Before;
+    QString Text;
+    int ReplaceStart; // input method only: characters before the caret it replaces
+    int ReplaceLength;
+    QString After;
+    int Refused;
+};
+
+class NumericEditRuns : public testing::TestWithParam<RunCase> {};
+
+TEST_P(NumericEditRuns, FilterEachCharacter)
+{
+    const RunCase& c = GetParam();
+    CNumericEdit edit;
+    edit.Configure(0.0, c.Decimals, c.MinusAllowed, false);
+    edit.setText(c.Before);
+    edit.setCursorPosition(static_cast<int>(c.Before.size()));
+    QSignalSpy refused(&edit, &CNumericEdit::characterRefused);
+    if (c.ThroughInputMethod) {
+        QInputMethodEvent event;
+        event.setCommitString(c.Text, c.ReplaceStart, c.ReplaceLength);
+        QApplication::sendEvent(&edit, &event);
+    } else {
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, c.Text);
+        QApplication::sendEvent(&edit, &event);
+    }
+    EXPECT_EQ(edit.text(), c.After);
+    EXPECT_EQ(refused.count(), c.Refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumericEditRuns,
+    testing::Values(RunCase{"CommitKeepsTheAllowedDecimals", true, 2, true, "", "1.234", 0, 0, "1.23", 1},
+                    RunCase{"CommitLosesLettersAndAForbiddenMinus", true, 1, false, "", "-5a", 0, 0, "5", 2},
+                    RunCase{"CommitAfterTextChecksAgainstIt", true, 2, true, "1.5", ".7-", 0, 0, "1.57", 2},
+                    RunCase{"CommitReplacingTheCharacterBeforeTheCaret", true, 2, true, "1x", "2", -1, 1, "12", 0},
+                    RunCase{"CommitOfAWholeNumberIsTaken", true, 0, true, "", "-42", 0, 0, "-42", 0},
+                    RunCase{"KeyCarryingSeveralCharacters", false, 2, true, "", "1.234", 0, 0, "1.23", 1},
+                    RunCase{"KeyCarryingLetters", false, 2, true, "7", "ab", 0, 0, "7", 2},
+                    RunCase{"KeyCarryingACharacterBeyondTheBasicPlane", false, 2, true, "7",
+                            QString::fromUtf8("\xF0\x9F\x98\x80"), 0, 0, "7", 1}),
+    [](const testing::TestParamInfo<RunCase>& c) { return std::string(c.param.Name); });
+
+TEST(NumericEdit, ACompositionIsShownButNotTakenAsText)
+{
+    CNumericEdit edit;
+    edit.Configure(0.0, 2, true, false);
+    edit.setText("1");
+    edit.setCursorPosition(1);
+    QSignalSpy refused(&edit, &CNumericEdit::characterRefused);
+    QInputMethodEvent composing("x", {});
+    QApplication::sendEvent(&edit, &composing);
+    EXPECT_EQ(edit.text(), "1");
+    // Committing ends the composition; what it commits is filtered.
+    QInputMethodEvent commit;
+    commit.setCommitString("x2");
+    QApplication::sendEvent(&edit, &commit);
+    EXPECT_EQ(edit.text(), "12");
+    EXPECT_EQ(refused.count(), 1);
+}
 
 TEST(NumericEdit, BackspaceIsAlwaysTaken)
 {
