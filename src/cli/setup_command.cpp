@@ -45,6 +45,7 @@ struct StartChoice {
     Kind How = Kind::Now;
     CalendarTime At;
     std::int64_t Delay = 0;
+    std::string DelayText; // as given, for messages
 };
 
 // One member per choice a page offers; empty keeps what the page shows when it
@@ -130,6 +131,7 @@ std::optional<StartChoice> ParseStart(CCommandArguments& args)
     } else if (t.starts_with("delay:")) {
         start.How = StartChoice::Kind::Delay;
         start.Delay = ParseDuration(t.substr(6), "--start delay:");
+        start.DelayText = t.substr(6);
     } else {
         throw CUsageError("--start must be now, button, at:\"YYYY-MM-DD HH:MM:SS\" or delay:DURATION, not " +
                           Quoted(t));
@@ -545,12 +547,22 @@ private:
         return logic.Finish();
     }
 
-    // The pickers set by hand to the start the option names.
+    // The pickers set by hand to the start the option names. A delay counts
+    // the seconds that really pass, so across a daylight-saving change the
+    // start the pickers show is an hour off the plain sum with now.
     void PickStart(StartPickers& pickers) const
     {
         const StartChoice& start = *c_.Start;
-        const CalendarTime t =
-            start.How == StartChoice::Kind::At ? start.At : AddSeconds(session_.Now(), static_cast<std::uint64_t>(start.Delay));
+        CalendarTime t = start.At;
+        if (start.How == StartChoice::Kind::Delay) {
+            const CalendarTime now = session_.Now();
+            const std::optional<CalendarTime> after = StartTimeAfter(now, start.Delay, session_.Zone());
+            if (!after)
+                throw CUsageError("--start delay:" + start.DelayText + " ends in the hour the clock shows twice, after " +
+                                  "it has gone back, and a start time in that hour is taken as its first pass: choose " +
+                                  "a delay that ends outside that hour");
+            t = *after;
+        }
         pickers.Date = {t.Year, t.Month, t.Day, 0, 0, 0};
         pickers.Time = t;
     }

@@ -56,6 +56,19 @@ std::vector<std::int64_t> InstantsOf(std::int64_t wall, const LocalTimeZone& zon
 // it lies as far after the change as it lies after the last time shown before it.
 std::int64_t SkippedInstant(std::int64_t wall, const LocalTimeZone& zone) { return wall - OffsetsAround(wall, zone).first; }
 
+// The instant of now, a wall-clock time of zone: in a repeated hour the pass
+// the computer's clock is in.
+std::int64_t NowInstant(const CalendarTime& now, const LocalTimeZone& zone)
+{
+    const std::int64_t nowWall = ToWallSeconds(now);
+    const std::vector<std::int64_t> nowInstants = InstantsOf(nowWall, zone);
+    std::int64_t nowInstant = nowInstants.empty() ? SkippedInstant(nowWall, zone) : nowInstants.front();
+    for (const std::int64_t instant : nowInstants)
+        if (zone.OffsetAt(instant) == zone.OffsetNow())
+            nowInstant = instant;
+    return nowInstant;
+}
+
 enum class StartCheck { Accepted, InThePast, BeyondLastYear };
 
 struct CheckedStart {
@@ -102,13 +115,7 @@ CalendarTime StartPickers::Start() const { return {Date.Year, Date.Month, Date.D
 
 StartDelay ComputeStartDelay(const CalendarTime& start, const CalendarTime& now, const LocalTimeZone& zone)
 {
-    const std::int64_t nowWall = ToWallSeconds(now);
-    const std::vector<std::int64_t> nowInstants = InstantsOf(nowWall, zone);
-    std::int64_t nowInstant = nowInstants.empty() ? SkippedInstant(nowWall, zone) : nowInstants.front();
-    for (const std::int64_t instant : nowInstants)
-        if (zone.OffsetAt(instant) == zone.OffsetNow())
-            nowInstant = instant;
-
+    const std::int64_t nowInstant = NowInstant(now, zone);
     const std::int64_t startWall = ToWallSeconds(start);
     const std::vector<std::int64_t> startInstants = InstantsOf(startWall, zone);
     StartDelay result;
@@ -128,6 +135,15 @@ StartDelay ComputeStartDelay(const CalendarTime& start, const CalendarTime& now,
     result.Seconds = instant - nowInstant;
     result.WallStart = start;
     return result;
+}
+
+std::optional<CalendarTime> StartTimeAfter(const CalendarTime& now, std::int64_t seconds, const LocalTimeZone& zone)
+{
+    const std::int64_t instant = NowInstant(now, zone) + seconds;
+    const CalendarTime wall = FromWallSeconds(instant + zone.OffsetAt(instant));
+    if (ComputeStartDelay(wall, now, zone).Seconds != seconds)
+        return std::nullopt;
+    return wall;
 }
 
 void CSetupLCDLogic::Refresh()

@@ -4,6 +4,7 @@
 
 #include "setup_wizard/wizard_session.h"
 
+#include <optional>
 #include <string>
 
 // Type 12: display mode and behaviour when full.
@@ -61,6 +62,13 @@ struct StartDelay {
 // start time the clock shows twice (autumn) is the first of the two that is not
 // already past.
 StartDelay ComputeStartDelay(const CalendarTime& start, const CalendarTime& now, const LocalTimeZone& zone);
+
+// The start time to set on the pickers for a start the given seconds after
+// now, counted as they really pass: a daylight-saving change in between moves
+// the wall-clock time, not the delay. None when that start falls in the second
+// pass of a repeated hour, which the pickers cannot name: ComputeStartDelay
+// takes such a time as its first pass, an hour early.
+std::optional<CalendarTime> StartTimeAfter(const CalendarTime& now, std::int64_t seconds, const LocalTimeZone& zone);
 
 // All types whose route ends with it: immediate or delayed start.
 class CSetupStartLogic {

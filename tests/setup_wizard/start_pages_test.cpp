@@ -115,6 +115,46 @@ TEST_F(DaylightSavingTest, AClockWithoutDaylightSavingCountsWallSeconds)
     EXPECT_EQ(ComputeStartDelay(At(2027, 10, 31, 3, 30), At(2027, 10, 31, 1, 30), zone).Seconds, 7200);
 }
 
+struct AfterCase {
+    const char* Name;
+    CalendarTime Now;
+    std::int64_t Seconds;
+    std::optional<CalendarTime> Start; // none: the second pass of the repeated hour
+};
+
+TEST_F(DaylightSavingTest, AStartSecondsFromNowIsTheWallTimeTheClockThenShows)
+{
+    const AfterCase cases[] = {
+        {"an ordinary day", At(2027, 6, 15, 10, 0), 86400, At(2027, 6, 16, 10, 0)},
+        {"before the spring change", At(2027, 3, 28, 1, 0), 1800, At(2027, 3, 28, 1, 30)},
+        {"onto the spring change", At(2027, 3, 28, 1, 30), 1800, At(2027, 3, 28, 3, 0)},
+        {"two hours across spring", At(2027, 3, 28, 1, 0), 7200, At(2027, 3, 28, 4, 0)},
+        {"a day across spring", At(2027, 3, 27, 12, 0), 86400, At(2027, 3, 28, 13, 0)},
+        {"into the repeated hour's first pass", At(2027, 10, 31, 1, 30), 3600, At(2027, 10, 31, 2, 30)},
+        {"into the repeated hour's second pass", At(2027, 10, 31, 1, 30), 7200, std::nullopt},
+        {"three hours across autumn", At(2027, 10, 31, 1, 30), 10800, At(2027, 10, 31, 3, 30)},
+        {"a day across autumn", At(2027, 10, 30, 12, 0), 86400, At(2027, 10, 31, 11, 0)},
+    };
+    const CSystemTimeZone zone;
+    for (const AfterCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(StartTimeAfter(c.Now, c.Seconds, zone), c.Start);
+    }
+}
+
+TEST_F(DaylightSavingTest, AStartInTheSecondPassIsNamedWhenTheFirstIsPast)
+{
+    // Now is 02:10 after the clocks went back: 02:30 comes only once more.
+    const CZoneAtPass secondPass(3600);
+    EXPECT_EQ(StartTimeAfter(At(2027, 10, 31, 2, 10), 1200, secondPass), At(2027, 10, 31, 2, 30));
+    const CZoneAtPass firstPass(7200);
+    EXPECT_EQ(StartTimeAfter(At(2027, 10, 31, 2, 10), 1200, firstPass), At(2027, 10, 31, 2, 30));
+    EXPECT_EQ(StartTimeAfter(At(2027, 10, 31, 2, 10), 3600, firstPass), std::nullopt);
+
+    const CNoDaylightSaving plain;
+    EXPECT_EQ(StartTimeAfter(At(2027, 3, 28, 1, 0), 7200, plain), At(2027, 3, 28, 3, 0));
+}
+
 // The start page ---------------------------------------------------------------
 
 TEST_F(WizardTest, FinishWithUntouchedPickersStartsAtOnce)
