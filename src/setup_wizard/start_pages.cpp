@@ -238,15 +238,14 @@ void CSetupPushToStartLogic::StopClock()
 
 void CSetupPushToStartLogic::Refresh()
 {
-    if (session_.Settings().HasMode(mode_flag::PushButtonStart)) {
-        StartChoice = kPushButton;
-        PickersEnabled = false;
+    // The disabled pickers of a push-button start show now too, not the
+    // picker's own first date.
+    const bool pushButton = session_.Settings().HasMode(mode_flag::PushButtonStart);
+    StartChoice = pushButton ? kPushButton : kImmediate;
+    PickersEnabled = !pushButton;
+    if (pushButton)
         StopClock();
-    } else {
-        StartChoice = kImmediate;
-        PickersEnabled = true;
-        SetPickersToNow();
-    }
+    SetPickersToNow();
     ClockRunning = session_.StartModeClockFlag;
 }
 

@@ -397,6 +397,24 @@ TEST_F(WizardTest, APushButtonStartIsStoredAndOfferedAgain)
     EXPECT_FALSE(session.StartModeClockFlag);
 }
 
+TEST_F(WizardTest, ALoggerWaitingForItsButtonShowsNowOnItsDisabledPickers)
+{
+    Attach(12, [](LoggerSettings& s) { s.SetPushButtonStart(true); });
+    session.StartModeClockFlag = true;
+    CSetupPushToStartLogic page(session);
+    page.Refresh();
+    EXPECT_EQ(page.StartChoice, CSetupPushToStartLogic::kPushButton);
+    EXPECT_FALSE(page.PickersEnabled);
+    EXPECT_EQ(page.Pickers.Start(), kWizardNow);
+    EXPECT_EQ(page.Pickers.EarliestDate, At(2027, 6, 15, 0, 0));
+    // Shown, not followed: the pickers stay where they are.
+    EXPECT_FALSE(page.ClockRunning);
+    EXPECT_FALSE(session.StartModeClockFlag);
+    clock.Set(At(2027, 6, 15, 10, 0, 30));
+    page.OnClockTick();
+    EXPECT_EQ(page.Pickers.Start(), kWizardNow);
+}
+
 TEST_F(WizardTest, ThePushButtonPagesChoicesMoveTheClock)
 {
     Attach(12);
