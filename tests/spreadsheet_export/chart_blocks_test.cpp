@@ -13,6 +13,12 @@ struct CountCase {
     int Charts;
 };
 
+void PrintTo(const CountCase& c, std::ostream* os)
+{
+    *os << c.Readings << " readings: " << c.Charts << (c.Charts == 1 ? " chart" : " charts")
+        << (c.Several ? ", with the warning" : "");
+}
+
 class ChartCountTest : public testing::TestWithParam<CountCase> {};
 
 TEST_P(ChartCountTest, WarningAndCountFollowTheLastDataRow)
