@@ -16,6 +16,8 @@ struct FieldCase {
     const char* Format;
 };
 
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.Name << " \"" << c.Field << '"'; }
+
 class DataCellValueTest : public testing::TestWithParam<FieldCase> {};
 
 TEST_P(DataCellValueTest, TypesTheField)
