@@ -274,6 +274,8 @@ struct RejectedCase {
     const char* Message;
 };
 
+void PrintTo(const RejectedCase& c, std::ostream* os) { *os << c.Name; }
+
 class SpreadsheetExportRejectTest : public SpreadsheetExportTest,
                                     public testing::WithParamInterface<RejectedCase> {};
 
@@ -365,6 +367,12 @@ struct BoundaryCase {
     bool Warned;
     std::vector<std::string> Ranges; // the X range of each chart
 };
+
+void PrintTo(const BoundaryCase& c, std::ostream* os)
+{
+    *os << c.Readings << " readings: " << c.Ranges.size() << (c.Ranges.size() == 1 ? " chart" : " charts")
+        << (c.Warned ? ", with the warning" : "");
+}
 
 class SpreadsheetExportChartsTest : public SpreadsheetExportTest,
                                     public testing::WithParamInterface<BoundaryCase> {};
