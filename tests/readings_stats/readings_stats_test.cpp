@@ -129,6 +129,11 @@ struct MktCase {
     double Expected; // worked by hand from the definition, degrees Celsius
 };
 
+void PrintTo(const MktCase& c, std::ostream* os)
+{
+    *os << c.Name << ", " << c.ActivationEnergy << " kJ/mol: mean kinetic " << c.Expected;
+}
+
 class MeanKinetic : public ::testing::TestWithParam<MktCase> {};
 
 TEST_P(MeanKinetic, FollowsTheDefinition)
