@@ -17,6 +17,12 @@ struct TwoPointCase {
     bool Usable;
 };
 
+void PrintTo(const TwoPointCase& c, std::ostream* os)
+{
+    *os << c.Name << ": " << c.R1 << " at " << c.N1 << ", " << c.R2 << " at " << c.N2
+        << (c.Usable ? "" : ", unusable");
+}
+
 class TwoPointTest : public ::testing::TestWithParam<TwoPointCase> {};
 
 TEST_P(TwoPointTest, MapsEachRawReadingOntoItsReference)
