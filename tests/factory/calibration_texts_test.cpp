@@ -42,6 +42,8 @@ struct CheckCase {
     std::string Expected; // empty: nothing found
 };
 
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.Name << " (type " << c.Fields.Type << ")"; }
+
 class CalibrationCheckTest : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(CalibrationCheckTest, ListsWhatIsOutOfSpecificationInOrder)
@@ -100,6 +102,8 @@ struct ReportCase {
     std::string Expected; // after the header and the M and C line
 };
 
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.Name << " (type " << c.Fields.Type << ")"; }
+
 class CalibrationReportTest : public ::testing::TestWithParam<ReportCase> {};
 
 TEST_P(CalibrationReportTest, ShowsTheTypesFigures)
@@ -143,6 +147,8 @@ struct LineCase {
     LoggerFields Fields;
     std::string Expected;
 };
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.Name << " (type " << c.Fields.Type << ")"; }
 
 class RecordLineTest : public ::testing::TestWithParam<LineCase> {};
 
