@@ -12,6 +12,8 @@ struct ModeCase {
     std::vector<std::string> Left;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.Name << (c.Factory ? ": factory" : ": no factory"); }
+
 class FactoryModeTest : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(FactoryModeTest, OnlyTheOptionOrTheVariableSetToOneOpenTheFactoryFunctions)
