@@ -31,6 +31,8 @@ struct RecordCase {
     std::string Dates;  // bytes 216 to 223
 };
 
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.Name << " (type " << c.SettingsType << ")"; }
+
 class PutCalibrationTest : public ::testing::TestWithParam<RecordCase> {};
 
 // Gain 0.5 (3F000000), offset -0.25 (BE800000), thermocouple gain 2 (40000000)
