@@ -68,6 +68,12 @@ void CAlarmsPage::LoadBoxes(bool highEnabled, bool lowEnabled, bool highHold, bo
     OnEnableClicked(lowEnable_, LowLevel(), lowHold_, lowEnabled);
 }
 
+void CAlarmsPage::ReadHolds(bool& highHold, bool& lowHold) const
+{
+    highHold = highHold_->isChecked();
+    lowHold = lowHold_->isChecked();
+}
+
 QWidget* CAlarmsPage::FieldControl(WizardField field) const
 {
     switch (field) {
@@ -81,7 +87,8 @@ QWidget* CAlarmsPage::FieldControl(WizardField field) const
 
 CListAlarmsPage::CListAlarmsPage(int index, CWizardSession& session, PageSwitcher& pages,
                                  const AlarmPageTexts& texts, QWidget* parent)
-    : CAlarmsPage(index, session, pages, texts, parent), highList_(new QComboBox(this)), lowList_(new QComboBox(this))
+    : CAlarmsPageOf(index, session, pages, texts, parent), highList_(new QComboBox(this)),
+      lowList_(new QComboBox(this))
 {
     Place(highList_, kLevelX, kHighRowY, 76, 12);
     Place(lowList_, kLevelX, kLowRowY, 76, 12);
@@ -92,7 +99,7 @@ void CListAlarmsPage::LoadControls()
     const CListAlarmsLogic& logic = Logic();
     LoadRows(highList_, logic.Rows, logic.HighRow);
     LoadRows(lowList_, logic.Rows, logic.LowRow);
-    LoadBoxes(logic.HighEnabled, logic.LowEnabled, logic.HighHold, logic.LowHold);
+    LoadBoxes();
 }
 
 void CListAlarmsPage::StoreControls()
@@ -100,24 +107,11 @@ void CListAlarmsPage::StoreControls()
     CListAlarmsLogic& logic = Logic();
     logic.HighRow = highList_->currentIndex();
     logic.LowRow = lowList_->currentIndex();
-    logic.HighHold = HighHoldBox()->isChecked();
-    logic.LowHold = LowHoldBox()->isChecked();
+    StoreHolds();
 }
 
 QWidget* CListAlarmsPage::HighLevel() const { return highList_; }
 QWidget* CListAlarmsPage::LowLevel() const { return lowList_; }
-
-bool CListAlarmsPage::WriteHighEnabled(bool on)
-{
-    Logic().OnHighEnabled(on);
-    return Logic().HighEnabled;
-}
-
-bool CListAlarmsPage::WriteLowEnabled(bool on)
-{
-    Logic().OnLowEnabled(on);
-    return Logic().LowEnabled;
-}
 
 void CListAlarmsPage::OnNext()
 {
@@ -155,7 +149,7 @@ CSetupLiteAlarmsForm::CSetupLiteAlarmsForm(CWizardSession& session, PageSwitcher
 // ---- CSetupVoltageAlarmsForm ------------------------------------------------------
 
 CSetupVoltageAlarmsForm::CSetupVoltageAlarmsForm(CWizardSession& session, PageSwitcher& pages, QWidget* parent)
-    : CAlarmsPage(wizard_page::VoltageAlarms, session, pages,
+    : CAlarmsPageOf(wizard_page::VoltageAlarms, session, pages,
                   {"Select the Alarms to be set, otherwise click 'Next'", {}, "High Alarm", "Low Alarm", "value",
                    "High Alarm:-", "Low Alarm:-"},
                   parent),
@@ -181,7 +175,7 @@ void CSetupVoltageAlarmsForm::LoadControls()
     highUnit_->setText(FromCp1252(logic_.UnitsText));
     lowUnit_->setText(FromCp1252(logic_.UnitsText));
     disableLeds_->setChecked(logic_.LedsDisabled);
-    LoadBoxes(logic_.HighEnabled, logic_.LowEnabled, logic_.HighHold, logic_.LowHold);
+    LoadBoxes();
 }
 
 void CSetupVoltageAlarmsForm::StoreControls()
@@ -190,24 +184,11 @@ void CSetupVoltageAlarmsForm::StoreControls()
     lowField_->TakeTyping();
     logic_.High.Text = ToCp1252(highField_->text());
     logic_.Low.Text = ToCp1252(lowField_->text());
-    logic_.HighHold = HighHoldBox()->isChecked();
-    logic_.LowHold = LowHoldBox()->isChecked();
+    StoreHolds();
 }
 
 QWidget* CSetupVoltageAlarmsForm::HighLevel() const { return highField_; }
 QWidget* CSetupVoltageAlarmsForm::LowLevel() const { return lowField_; }
-
-bool CSetupVoltageAlarmsForm::WriteHighEnabled(bool on)
-{
-    logic_.OnHighEnabled(on);
-    return logic_.HighEnabled;
-}
-
-bool CSetupVoltageAlarmsForm::WriteLowEnabled(bool on)
-{
-    logic_.OnLowEnabled(on);
-    return logic_.LowEnabled;
-}
 
 void CSetupVoltageAlarmsForm::OnNext()
 {

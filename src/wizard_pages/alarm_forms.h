@@ -42,6 +42,7 @@ protected:
     static constexpr int kLowRowY = 116;
 
     void LoadBoxes(bool highEnabled, bool lowEnabled, bool highHold, bool lowHold);
+    void ReadHolds(bool& highHold, bool& lowHold) const;
     // The level controls the enable boxes enable.
     virtual QWidget* HighLevel() const = 0;
     virtual QWidget* LowLevel() const = 0;
@@ -59,8 +60,39 @@ private:
     QCheckBox* lowHold_;
 };
 
+// An alarm page bound to its logic: the enable boxes write through it, and
+// the enable and hold boxes are loaded from it and the holds stored to it.
+template <class AlarmLogic>
+class CAlarmsPageOf : public CAlarmsPage {
+protected:
+    using CAlarmsPage::CAlarmsPage;
+
+    virtual AlarmLogic& Logic() = 0;
+    void RefreshLogic() override { Logic().Refresh(); }
+    bool WriteHighEnabled(bool on) override
+    {
+        Logic().OnHighEnabled(on);
+        return Logic().HighEnabled;
+    }
+    bool WriteLowEnabled(bool on) override
+    {
+        Logic().OnLowEnabled(on);
+        return Logic().LowEnabled;
+    }
+    void LoadBoxes()
+    {
+        const AlarmLogic& logic = Logic();
+        CAlarmsPage::LoadBoxes(logic.HighEnabled, logic.LowEnabled, logic.HighHold, logic.LowHold);
+    }
+    void StoreHolds()
+    {
+        AlarmLogic& logic = Logic();
+        ReadHolds(logic.HighHold, logic.LowHold);
+    }
+};
+
 // The three list pages; the page owns the logic of its quantity.
-class CListAlarmsPage : public CAlarmsPage {
+class CListAlarmsPage : public CAlarmsPageOf<CListAlarmsLogic> {
     Q_OBJECT
 public:
     QComboBox* HighList() const { return highList_; }
@@ -72,13 +104,9 @@ protected:
     CListAlarmsPage(int index, CWizardSession& session, PageSwitcher& pages, const AlarmPageTexts& texts,
                     QWidget* parent);
 
-    virtual CListAlarmsLogic& Logic() = 0;
-    void RefreshLogic() override { Logic().Refresh(); }
     void LoadControls() override;
     QWidget* HighLevel() const override;
     QWidget* LowLevel() const override;
-    bool WriteHighEnabled(bool on) override;
-    bool WriteLowEnabled(bool on) override;
 
 private:
     void StoreControls();
@@ -121,7 +149,7 @@ public:
 };
 
 // Typed levels with their unit, and "Disable LEDs" (thermocouple logger).
-class CSetupVoltageAlarmsForm final : public CAlarmsPage {
+class CSetupVoltageAlarmsForm final : public CAlarmsPageOf<CSetupVoltageAlarmsLogic> {
     Q_OBJECT
 public:
     CSetupVoltageAlarmsForm(CWizardSession& session, PageSwitcher& pages, QWidget* parent = nullptr);
@@ -133,12 +161,10 @@ public:
     void OnBack() override;
 
 protected:
-    void RefreshLogic() override { logic_.Refresh(); }
+    CSetupVoltageAlarmsLogic& Logic() override { return logic_; }
     void LoadControls() override;
     QWidget* HighLevel() const override;
     QWidget* LowLevel() const override;
-    bool WriteHighEnabled(bool on) override;
-    bool WriteLowEnabled(bool on) override;
 
 private:
     void StoreControls();

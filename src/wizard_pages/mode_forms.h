@@ -9,15 +9,31 @@
 class QButtonGroup;
 class QRadioButton;
 
-class CSetupLCDForm final : public CWizardPage {
+// What the two pages share: the choice of what the logger does when its memory
+// is full, "Logger stops (recommended)" or overwriting the oldest readings.
+class CStorageChoicePage : public CWizardPage {
+    Q_OBJECT
+public:
+    QRadioButton* StorageButton(int choice) const;
+
+protected:
+    CStorageChoicePage(int index, CWizardSession& session, PageSwitcher& pages, QWidget* parent);
+
+    // Places the choices from y down; the second takes two lines.
+    void AddStorageChoices(int y);
+    QButtonGroup* StorageChoices() const { return storage_; }
+
+private:
+    QButtonGroup* storage_;
+};
+
+class CSetupLCDForm final : public CStorageChoicePage {
     Q_OBJECT
 public:
     CSetupLCDForm(CWizardSession& session, PageSwitcher& pages, QWidget* parent = nullptr);
 
     // "LCD Off", "LCD On for 30 seconds after button press", "LCD Always On".
     QRadioButton* DisplayButton(int choice) const;
-    // "Logger stops (recommended)", then overwriting.
-    QRadioButton* StorageButton(int choice) const;
     void OnNext() override;
     void OnBack() override;
 
@@ -28,15 +44,13 @@ protected:
 private:
     CSetupLCDLogic logic_;
     QButtonGroup* display_;
-    QButtonGroup* storage_;
 };
 
-class CSetupStorageModeForm final : public CWizardPage {
+class CSetupStorageModeForm final : public CStorageChoicePage {
     Q_OBJECT
 public:
     CSetupStorageModeForm(CWizardSession& session, PageSwitcher& pages, QWidget* parent = nullptr);
 
-    QRadioButton* StorageButton(int choice) const;
     void OnNext() override;
     void OnBack() override;
 
@@ -46,5 +60,4 @@ protected:
 
 private:
     CSetupStorageModeLogic logic_;
-    QButtonGroup* storage_;
 };
