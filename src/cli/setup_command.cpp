@@ -23,6 +23,7 @@
 #include "usb/simulated_logger.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -438,23 +439,45 @@ private:
         return row;
     }
 
+    // The options of one side of an alarm page, high or low.
+    struct AlarmSide {
+        bool High;
+        std::string_view Option; // the level's
+        const std::optional<LevelChoice>* Level;
+        const std::optional<bool>* Hold;
+    };
+
+    std::array<AlarmSide, 2> AlarmSides(bool humidity) const
+    {
+        if (humidity)
+            return {{{true, "--rh-high-alarm", &c_.RhHigh, &c_.RhHighHold},
+                     {false, "--rh-low-alarm", &c_.RhLow, &c_.RhLowHold}}};
+        return {{{true, "--high-alarm", &c_.High, &c_.HighHold}, {false, "--low-alarm", &c_.Low, &c_.LowHold}}};
+    }
+
+    // Clicks each side's enable box, hands an enabled level to
+    // setLevel(high, text, option) and ticks the hold box.
+    template <class Logic, class SetLevel>
+    void SetAlarms(Logic& logic, bool humidity, const SetLevel& setLevel) const
+    {
+        for (const AlarmSide& side : AlarmSides(humidity)) {
+            const std::optional<LevelChoice>& level = *side.Level;
+            if (level) {
+                side.High ? logic.OnHighEnabled(level->On) : logic.OnLowEnabled(level->On);
+                if (level->On)
+                    setLevel(side.High, level->Text, side.Option);
+            }
+            bool& hold = side.High ? logic.HighHold : logic.LowHold;
+            hold = side.Hold->value_or(hold);
+        }
+    }
+
     StepResult ListAlarms(CListAlarmsLogic& logic, bool humidity)
     {
-        const std::optional<LevelChoice>& high = humidity ? c_.RhHigh : c_.High;
-        const std::optional<LevelChoice>& low = humidity ? c_.RhLow : c_.Low;
         logic.Refresh();
-        if (high) {
-            logic.OnHighEnabled(high->On);
-            if (high->On)
-                logic.HighRow = RowOf(logic.List(), high->Text, humidity ? "--rh-high-alarm" : "--high-alarm");
-        }
-        if (low) {
-            logic.OnLowEnabled(low->On);
-            if (low->On)
-                logic.LowRow = RowOf(logic.List(), low->Text, humidity ? "--rh-low-alarm" : "--low-alarm");
-        }
-        logic.HighHold = (humidity ? c_.RhHighHold : c_.HighHold).value_or(logic.HighHold);
-        logic.LowHold = (humidity ? c_.RhLowHold : c_.LowHold).value_or(logic.LowHold);
+        SetAlarms(logic, humidity, [&](bool high, const std::string& text, std::string_view option) {
+            (high ? logic.HighRow : logic.LowRow) = RowOf(logic.List(), text, option);
+        });
         return logic.Next();
     }
 
@@ -490,18 +513,9 @@ private:
         logic.Refresh();
         if (c_.Leds)
             logic.OnLedsDisabled(!*c_.Leds);
-        if (c_.High) {
-            logic.OnHighEnabled(c_.High->On);
-            if (c_.High->On)
-                Type(logic.High, c_.High->Text, "--high-alarm");
-        }
-        if (c_.Low) {
-            logic.OnLowEnabled(c_.Low->On);
-            if (c_.Low->On)
-                Type(logic.Low, c_.Low->Text, "--low-alarm");
-        }
-        logic.HighHold = c_.HighHold.value_or(logic.HighHold);
-        logic.LowHold = c_.LowHold.value_or(logic.LowHold);
+        SetAlarms(logic, false, [&](bool high, const std::string& text, std::string_view option) {
+            Type(high ? logic.High : logic.Low, text, option);
+        });
         return logic.Next();
     }
 

@@ -114,9 +114,7 @@ StepResult CListAlarmsLogic::Next()
         session_.Messages().Show(msg::HighNotAboveLow);
         return StepResult::Stay(WizardField::HighAlarm);
     }
-    const int next = NextSetupPage(session_.TypeCode(), page_);
-    ArmStartClock(session_, next);
-    return StepResult::Show(next);
+    return ShowNextPage(session_, page_);
 }
 
 StepResult CListAlarmsLogic::Back()
@@ -219,9 +217,7 @@ StepResult CSetupVoltageAlarmsLogic::Next()
     s.SetHighAlarmHold(HighHold);
     s.SetLowAlarmHold(LowHold);
 
-    const int next = NextSetupPage(session_.TypeCode(), wizard_page::VoltageAlarms);
-    ArmStartClock(session_, next);
-    return StepResult::Show(next);
+    return ShowNextPage(session_, wizard_page::VoltageAlarms);
 }
 
 StepResult CSetupVoltageAlarmsLogic::Back()

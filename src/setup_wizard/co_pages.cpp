@@ -100,9 +100,7 @@ StepResult CSetupCOAlarmsLogic::Next()
     s.SetLowAlarmHold(Hold);
     s.SetSounderEnabled(Sounder);
 
-    const int next = NextSetupPage(session_.TypeCode(), wizard_page::CoAlarms);
-    ArmStartClock(session_, next);
-    return StepResult::Show(next);
+    return ShowNextPage(session_, wizard_page::CoAlarms);
 }
 
 StepResult CSetupCOAlarmsLogic::Back()

@@ -2,6 +2,7 @@
 
 #include "logger/logger.h"
 #include "logger/logger_types.h"
+#include "setup_wizard/wizard_routes.h"
 #include "setup_wizard/wizard_session.h"
 #include "usb/logger_transactions.h"
 
@@ -13,12 +14,14 @@ std::uint16_t AlarmRaw(CLogger& logger, double value)
     return static_cast<std::uint16_t>(std::clamp(logger.ValueToRaw(value), 0, top));
 }
 
-void ArmStartClock(CWizardSession& session, int nextPage)
+StepResult ShowNextPage(CWizardSession& session, int page)
 {
-    if (nextPage == wizard_page::Start)
+    const int next = NextSetupPage(session.TypeCode(), page);
+    if (next == wizard_page::Start)
         session.StartClockFlag = true;
-    else if (nextPage == wizard_page::PushToStart && !session.Settings().HasMode(mode_flag::PushButtonStart))
+    else if (next == wizard_page::PushToStart && !session.Settings().HasMode(mode_flag::PushButtonStart))
         session.StartModeClockFlag = true;
+    return StepResult::Show(next);
 }
 
 bool CommitSettings(CWizardSession& session, const CalendarTime& start, std::uint32_t delaySeconds, bool pushButton)

@@ -1,19 +1,21 @@
 #pragma once
 // Steps several pages share; not part of the library's interface.
 
+#include "setup_wizard/wizard_session.h"
+
 #include <cstdint>
 
 class CLogger;
-class CWizardSession;
 
 // The value's raw level as the alarm fields of the logger's type hold it: a
 // level beyond what the field can hold is kept at the field's end instead of
 // wrapping round to the other end.
 std::uint16_t AlarmRaw(CLogger& logger, double value);
 
-// Sets the clock flag of the start page a page is about to show, so that its
+// Next of a page that may lead to a start page: shows the page after page on
+// the route, and when that is a start page sets its clock flag, so that its
 // pickers follow the clock until the user changes them.
-void ArmStartClock(CWizardSession& session, int nextPage);
+StepResult ShowNextPage(CWizardSession& session, int page);
 
 struct CalendarTime;
 

@@ -184,6 +184,30 @@ StepResult CSetupStorageModeLogic::Back()
     return StepResult::Show(PreviousSetupPage(session_.TypeCode(), wizard_page::StorageMode));
 }
 
+void CStartPageLogic::OnClockTick()
+{
+    if (ClockRunning)
+        SetPickersToNow(Pickers, session_.Now());
+}
+
+void CStartPageLogic::StopClock()
+{
+    ClockRunning = false;
+    clockFlag_ = false;
+}
+
+StepResult CStartPageLogic::Back()
+{
+    StopClock();
+    return StepResult::Show(PreviousSetupPage(session_.TypeCode(), page_));
+}
+
+StepResult CStartPageLogic::Cancel()
+{
+    StopClock();
+    return StepResult::Show(wizard_page::MainMenu);
+}
+
 void CSetupStartLogic::Refresh()
 {
     const CalendarTime now = session_.Now();
@@ -193,48 +217,18 @@ void CSetupStartLogic::Refresh()
     if (DateOf(Pickers.Date) < Pickers.EarliestDate)
         Pickers.Date = Pickers.EarliestDate;
     Pickers.Time = now;
-    ClockRunning = session_.StartClockFlag;
-}
-
-void CSetupStartLogic::OnClockTick()
-{
-    if (ClockRunning)
-        SetPickersToNow(Pickers, session_.Now());
-}
-
-void CSetupStartLogic::StopClock()
-{
-    ClockRunning = false;
-    session_.StartClockFlag = false;
+    ClockRunning = clockFlag_;
 }
 
 void CSetupStartLogic::OnPickerChanged() { StopClock(); }
 
-StepResult CSetupStartLogic::Back()
-{
-    StopClock();
-    return StepResult::Show(PreviousSetupPage(session_.TypeCode(), wizard_page::Start));
-}
-
-StepResult CSetupStartLogic::Cancel()
-{
-    StopClock();
-    return StepResult::Show(wizard_page::MainMenu);
-}
-
 StepResult CSetupStartLogic::Finish()
 {
     StopClock();
-    return CommitStart(session_, wizard_page::Start, Pickers.Start(), false);
+    return CommitStart(session_, page_, Pickers.Start(), false);
 }
 
 void CSetupPushToStartLogic::SetPickersToNow() { ::SetPickersToNow(Pickers, session_.Now()); }
-
-void CSetupPushToStartLogic::StopClock()
-{
-    ClockRunning = false;
-    session_.StartModeClockFlag = false;
-}
 
 void CSetupPushToStartLogic::Refresh()
 {
@@ -246,13 +240,7 @@ void CSetupPushToStartLogic::Refresh()
     if (pushButton)
         StopClock();
     SetPickersToNow();
-    ClockRunning = session_.StartModeClockFlag;
-}
-
-void CSetupPushToStartLogic::OnClockTick()
-{
-    if (ClockRunning)
-        SetPickersToNow();
+    ClockRunning = clockFlag_;
 }
 
 void CSetupPushToStartLogic::OnPickerChanged()
@@ -272,29 +260,17 @@ void CSetupPushToStartLogic::OnStartChoice(int choice)
         PickersEnabled = true;
         StopClock();
         SetPickersToNow();
-    } else if (!session_.StartModeClockFlag) {
+    } else if (!clockFlag_) {
         PickersEnabled = true;
         SetPickersToNow();
-        session_.StartModeClockFlag = true;
+        clockFlag_ = true;
         ClockRunning = true;
     }
-}
-
-StepResult CSetupPushToStartLogic::Back()
-{
-    StopClock();
-    return StepResult::Show(PreviousSetupPage(session_.TypeCode(), wizard_page::PushToStart));
-}
-
-StepResult CSetupPushToStartLogic::Cancel()
-{
-    StopClock();
-    return StepResult::Show(wizard_page::MainMenu);
 }
 
 StepResult CSetupPushToStartLogic::Finish()
 {
     StopClock();
     const CalendarTime start = StartChoice == kDelayed ? Pickers.Start() : session_.Now();
-    return CommitStart(session_, wizard_page::PushToStart, start, StartChoice == kPushButton);
+    return CommitStart(session_, page_, start, StartChoice == kPushButton);
 }

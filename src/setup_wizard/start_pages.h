@@ -70,56 +70,69 @@ StartDelay ComputeStartDelay(const CalendarTime& start, const CalendarTime& now,
 // takes such a time as its first pass, an hour early.
 std::optional<CalendarTime> StartTimeAfter(const CalendarTime& now, std::int64_t seconds, const LocalTimeZone& zone);
 
-// All types whose route ends with it: immediate or delayed start.
-class CSetupStartLogic {
+// What both start pages share: the pickers, the clock that keeps them on now
+// while the page's clock flag of the session is set, and the ways out that
+// stop that clock.
+class CStartPageLogic {
 public:
-    explicit CSetupStartLogic(CWizardSession& session) : session_(session) {}
-
     StartPickers Pickers;
     bool ClockRunning = false; // the 500 ms clock that keeps the pickers on now
 
-    void Refresh();
     void OnClockTick();
-    // The user changed either picker: the clock stops so the choice stays.
-    void OnPickerChanged();
     StepResult Back();
     StepResult Cancel();
-    // Commits through StartLogger.
-    StepResult Finish();
 
-private:
+protected:
+    // clockFlag is the session's flag of this page, page its page index.
+    CStartPageLogic(CWizardSession& session, bool& clockFlag, int page)
+        : session_(session), clockFlag_(clockFlag), page_(page)
+    {
+    }
+
     void StopClock();
 
     CWizardSession& session_;
+    bool& clockFlag_;
+    const int page_;
+};
+
+// All types whose route ends with it: immediate or delayed start.
+class CSetupStartLogic : public CStartPageLogic {
+public:
+    explicit CSetupStartLogic(CWizardSession& session)
+        : CStartPageLogic(session, session.StartClockFlag, wizard_page::Start)
+    {
+    }
+
+    void Refresh();
+    // The user changed either picker: the clock stops so the choice stays.
+    void OnPickerChanged();
+    // Commits through StartLogger.
+    StepResult Finish();
 };
 
 // Type 12: immediate, push-button or delayed start.
-class CSetupPushToStartLogic {
+class CSetupPushToStartLogic : public CStartPageLogic {
 public:
-    explicit CSetupPushToStartLogic(CWizardSession& session) : session_(session) {}
+    explicit CSetupPushToStartLogic(CWizardSession& session)
+        : CStartPageLogic(session, session.StartModeClockFlag, wizard_page::PushToStart)
+    {
+    }
 
     static constexpr int kImmediate = 0;
     static constexpr int kPushButton = 1;
     static constexpr int kDelayed = 2;
 
-    StartPickers Pickers;
     int StartChoice = kImmediate;
     bool PickersEnabled = true;
-    bool ClockRunning = false;
 
     void Refresh();
-    void OnClockTick();
     void OnPickerChanged();
     void OnStartChoice(int choice);
-    StepResult Back();
-    StepResult Cancel();
     StepResult Finish();
 
 private:
     void SetPickersToNow();
-    void StopClock();
-
-    CWizardSession& session_;
 };
 
 // The closing page.
