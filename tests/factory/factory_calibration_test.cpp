@@ -64,6 +64,11 @@ struct CalibrationRun {
     std::string Head;
 };
 
+void PrintTo(const CalibrationRun& c, std::ostream* os)
+{
+    *os << c.Name << " (type " << c.Type << (c.Kalmor ? ", Kalmor" : "") << ")";
+}
+
 class FactoryCalibrationRun : public ::testing::TestWithParam<CalibrationRun> {};
 
 // A new logger calibrated from opening to "Set Cal" with known references on
