@@ -23,6 +23,11 @@ struct RangeCase {
     double Min, Max; // exact expectations
 };
 
+void PrintTo(const RangeCase& c, std::ostream* os)
+{
+    *os << c.Name << ": readings " << c.DataMin << " to " << c.DataMax << ", " << c.Precision << " decimals";
+}
+
 class AutomaticRanges : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P(AutomaticRanges, EndOnStepsWithRoomAndKeepToTheSideOfZero)
@@ -72,6 +77,11 @@ struct LabelCase {
     double Step;
     const char* Label;
 };
+
+void PrintTo(const LabelCase& c, std::ostream* os)
+{
+    *os << c.Value << " with " << c.Decimals << " decimals, step " << c.Step << " reads \"" << c.Label << '"';
+}
 
 class TickLabels : public ::testing::TestWithParam<LabelCase> {};
 
