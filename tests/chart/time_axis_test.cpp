@@ -20,6 +20,8 @@ struct TickCase {
     const char* FirstContext;
 };
 
+void PrintTo(const TickCase& c, std::ostream* os) { *os << c.Name << ", " << c.Span << " s"; }
+
 // Every label 50 pixels wide, on an axis of 900.
 double Width(TimeLabelFormat) { return 50; }
 
