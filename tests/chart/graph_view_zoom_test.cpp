@@ -132,6 +132,8 @@ struct DragCase {
     bool Exact = false;            // the box's edges lie off the tenths, so snapping shows
 };
 
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.Name << " to zoom level " << c.Level; }
+
 class GraphViewDrag : public GraphViewZoom, public ::testing::WithParamInterface<DragCase> {};
 
 TEST_P(GraphViewDrag, ZoomsToTheReadingsAndStepsOfTheBox)
@@ -369,6 +371,8 @@ struct ReadOutCase {
     std::vector<int> Hidden; // trace commands hidden first
     const char* Footer;
 };
+
+void PrintTo(const ReadOutCase& c, std::ostream* os) { *os << c.Name << ": \"" << c.Footer << '"'; }
 
 class GraphViewReadOut : public GraphViewZoom, public ::testing::WithParamInterface<ReadOutCase> {};
 
