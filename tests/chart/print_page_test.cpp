@@ -27,6 +27,11 @@ struct FitCase {
     QRect Chart;
 };
 
+void PrintTo(const FitCase& c, std::ostream* os)
+{
+    *os << c.Name << ": page " << c.Page.width() << "x" << c.Page.height();
+}
+
 class PrintedChartFit : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(PrintedChartFit, FillsOneDirectionAndCentresInTheOther)
