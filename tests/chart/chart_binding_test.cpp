@@ -122,6 +122,8 @@ struct RangeCase {
     double Highest;
 };
 
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.Name; }
+
 class ChartRanges : public ChartBinding, public ::testing::WithParamInterface<RangeCase> {};
 
 TEST_P(ChartRanges, ValueAxisReachesZeroFromTheSideOfTheReadings)
