@@ -95,6 +95,8 @@ struct RouteCase {
     std::function<void(const LoggerSettings&, const CLogger&)> Check;
 };
 
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.Name; }
+
 void ExpectStart(const LoggerSettings& s, int day, int hour, int minute, std::uint32_t delay)
 {
     EXPECT_TRUE(s.IsLogging());
