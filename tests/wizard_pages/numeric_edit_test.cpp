@@ -25,6 +25,12 @@ struct TypingCase {
     int Refused;
 };
 
+void PrintTo(const TypingCase& c, std::ostream* os)
+{
+    *os << c.Name << ": \"" << c.Keys.toStdString() << "\" into \"" << c.Before.toStdString() << "\" gives \""
+        << c.After.toStdString() << '"';
+}
+
 class NumericEditTyping : public testing::TestWithParam<TypingCase> {};
 
 TEST_P(NumericEditTyping, FiltersWhatIsTypedAndBeepsOnRefusal)
@@ -69,6 +75,12 @@ struct RunCase {
     QString After;
     int Refused;
 };
+
+void PrintTo(const RunCase& c, std::ostream* os)
+{
+    *os << c.Name << ": \"" << c.Text.toStdString() << "\" into \"" << c.Before.toStdString() << "\" gives \""
+        << c.After.toStdString() << '"';
+}
 
 class NumericEditRuns : public testing::TestWithParam<RunCase> {};
 
