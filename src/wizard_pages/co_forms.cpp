@@ -10,7 +10,6 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -76,31 +75,24 @@ void CSetupCODisclaimerForm::OnNext()
 // ---- CSetupCONameForm --------------------------------------------------------
 
 CSetupCONameForm::CSetupCONameForm(CWizardSession& session, PageSwitcher& pages, QWidget* parent)
-    : CWizardPage(wizard_page::CoName, session, pages, Forward::Next, parent), logic_(session),
-      name_(new QLineEdit(this)), rate_(new QComboBox(this))
+    : CNamePage(wizard_page::CoName, session, pages, "For example: Boiler Room", parent), logic_(session),
+      rate_(new QComboBox(this))
 {
     setObjectName("SetupCONamePage");
-    // Unlike the other name pages this one leaves the typing in the name field
-    // unlimited; the name check refuses what is too long.
-    AddNameGroup(name_, "For example: Boiler Room");
+    // The name field keeps no typing limit, unlike the other name pages: the
+    // name check refuses a name that is too long.
     AddRateGroup(rate_, 78);
-    setFocusProxy(name_);
 }
 
 void CSetupCONameForm::LoadControls()
 {
-    name_->setText(FromCp1252(logic_.Name));
+    LoadName(logic_.Name);
     LoadRows(rate_, logic_.RateRows, logic_.RateRow);
-}
-
-QWidget* CSetupCONameForm::FieldControl(WizardField field) const
-{
-    return field == WizardField::Name ? name_ : nullptr;
 }
 
 void CSetupCONameForm::OnNext()
 {
-    logic_.Name = ToCp1252(name_->text());
+    logic_.Name = NameText();
     logic_.RateRow = rate_->currentIndex();
     Follow(logic_.Next());
 }

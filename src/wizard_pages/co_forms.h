@@ -5,9 +5,8 @@
 // indicator: level, LED, hold and sounder.
 
 // The Qt headers come first: moc cannot read <compare> without them.
-#include "wizard_pages/wizard_page.h"
+#include "wizard_pages/name_forms.h"
 #include "setup_wizard/co_pages.h"
-#include "setup_wizard/name_pages.h"
 
 #include <vector>
 
@@ -15,7 +14,6 @@ class CNumericEdit;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 
@@ -43,12 +41,11 @@ private:
     QButtonGroup* agreement_;
 };
 
-class CSetupCONameForm final : public CWizardPage {
+class CSetupCONameForm final : public CNamePage {
     Q_OBJECT
 public:
     CSetupCONameForm(CWizardSession& session, PageSwitcher& pages, QWidget* parent = nullptr);
 
-    QLineEdit* NameField() const { return name_; }
     QComboBox* RateList() const { return rate_; }
 
     void OnNext() override;
@@ -57,11 +54,9 @@ public:
 protected:
     void RefreshLogic() override { logic_.Refresh(); }
     void LoadControls() override;
-    QWidget* FieldControl(WizardField field) const override;
 
 private:
     CSetupCONameLogic logic_;
-    QLineEdit* name_;
     QComboBox* rate_;
 };
 

@@ -18,14 +18,28 @@ constexpr const char* kOutsideTempHint = "For example: Outside Temp";
 
 } // namespace
 
-CNameAndScalePage::CNameAndScalePage(int index, CWizardSession& session, PageSwitcher& pages, const QString& hint,
-                                     int scaleX, int scaleY, Stack stack, QWidget* parent)
-    : CWizardPage(index, session, pages, Forward::Next, parent), name_(new QLineEdit(this)),
-      celsius_(new QRadioButton(DegreesText('C'), this)), fahrenheit_(new QRadioButton(DegreesText('F'), this)),
-      scale_(new QButtonGroup(this))
+CNamePage::CNamePage(int index, CWizardSession& session, PageSwitcher& pages, const QString& hint, QWidget* parent)
+    : CWizardPage(index, session, pages, Forward::Next, parent), name_(new QLineEdit(this))
 {
     AddNameGroup(name_, hint);
-    name_->setMaxLength(CSetupNameLogic::kNameTypingLimit);
+    setFocusProxy(name_);
+}
+
+void CNamePage::LoadName(const std::string& name) { name_->setText(FromCp1252(name)); }
+
+std::string CNamePage::NameText() const { return ToCp1252(name_->text()); }
+
+QWidget* CNamePage::FieldControl(WizardField field) const
+{
+    return field == WizardField::Name ? name_ : nullptr;
+}
+
+CNameAndScalePage::CNameAndScalePage(int index, CWizardSession& session, PageSwitcher& pages, const QString& hint,
+                                     int scaleX, int scaleY, Stack stack, QWidget* parent)
+    : CNamePage(index, session, pages, hint, parent), celsius_(new QRadioButton(DegreesText('C'), this)),
+      fahrenheit_(new QRadioButton(DegreesText('F'), this)), scale_(new QButtonGroup(this))
+{
+    NameField()->setMaxLength(CSetupNameLogic::kNameTypingLimit);
     Place(celsius_, scaleX, scaleY, 28, 10);
     if (stack == Stack::Across)
         Place(fahrenheit_, scaleX + 34, scaleY, 28, 10);
@@ -33,23 +47,15 @@ CNameAndScalePage::CNameAndScalePage(int index, CWizardSession& session, PageSwi
         Place(fahrenheit_, scaleX, scaleY + 12, 28, 10);
     scale_->addButton(celsius_, 0);
     scale_->addButton(fahrenheit_, 1);
-    setFocusProxy(name_);
 }
 
 void CNameAndScalePage::LoadNameAndScale(const std::string& name, int scale)
 {
-    name_->setText(FromCp1252(name));
+    LoadName(name);
     (scale != 0 ? fahrenheit_ : celsius_)->setChecked(true);
 }
 
-std::string CNameAndScalePage::NameText() const { return ToCp1252(name_->text()); }
-
 int CNameAndScalePage::ScaleChoice() const { return fahrenheit_->isChecked() ? 1 : 0; }
-
-QWidget* CNameAndScalePage::FieldControl(WizardField field) const
-{
-    return field == WizardField::Name ? name_ : nullptr;
-}
 
 // ---- CSetupNameForm ----------------------------------------------------------
 

@@ -1,7 +1,8 @@
 #pragma once
 // The pages on which a route begins with the logger's name: CSetupNameForm
 // (types 1, 2, 3, 12, 13), CSetupLiteNameForm (type 8) and CSetupTCNameForm
-// (type 10). Each has a name field and the two scale radio buttons.
+// (type 10), each with a name field and the two scale radio buttons, and the
+// carbon monoxide name page (co_forms.h), with the name field alone.
 
 // The Qt headers come first: moc cannot read <compare> without them.
 #include "wizard_pages/wizard_page.h"
@@ -12,11 +13,29 @@ class QComboBox;
 class QLineEdit;
 class QRadioButton;
 
-// The name field and the scale buttons as the three pages lay them out.
-class CNameAndScalePage : public CWizardPage {
+// The name group at the top of the page: its first line, the name field and
+// the hint under it (none if empty). The field takes any amount of typing
+// unless the page limits it.
+class CNamePage : public CWizardPage {
     Q_OBJECT
 public:
     QLineEdit* NameField() const { return name_; }
+
+protected:
+    CNamePage(int index, CWizardSession& session, PageSwitcher& pages, const QString& hint, QWidget* parent);
+
+    void LoadName(const std::string& name);
+    std::string NameText() const;
+    QWidget* FieldControl(WizardField field) const override;
+
+private:
+    QLineEdit* name_;
+};
+
+// The name group and the scale buttons as the three pages lay them out.
+class CNameAndScalePage : public CNamePage {
+    Q_OBJECT
+public:
     QRadioButton* CelsiusButton() const { return celsius_; }
     QRadioButton* FahrenheitButton() const { return fahrenheit_; }
 
@@ -29,12 +48,9 @@ protected:
                       int scaleY, Stack stack, QWidget* parent);
 
     void LoadNameAndScale(const std::string& name, int scale);
-    std::string NameText() const;
     int ScaleChoice() const;
-    QWidget* FieldControl(WizardField field) const override;
 
 private:
-    QLineEdit* name_;
     QRadioButton* celsius_;
     QRadioButton* fahrenheit_;
     QButtonGroup* scale_;

@@ -170,6 +170,9 @@ TEST_F(CoRoute, NamePageChecksTheNameAndStoresNameAndRate)
     Disclaimer().NextButton()->click();
     CSetupCONameForm& page = Name();
     EXPECT_EQ(page.NameField()->text(), "Boiler Room");
+    // Unlike the other name pages this one sets no typing limit: only the name
+    // check refuses a long name.
+    EXPECT_GT(page.NameField()->maxLength(), 255);
     ASSERT_EQ(page.RateList()->count(), 4);
     EXPECT_EQ(page.RateList()->currentIndex(), 0); // 20 s is not in the list
     EXPECT_EQ(page.RateList()->itemText(3), "5 Min (3 Mths)");
