@@ -3,8 +3,8 @@
 #include "cli/logger_session.h"
 #include "cli/settings_listing.h"
 
-#include "download_file/atomic_file.h"
 #include "download_file/download_writer.h"
+#include "io/atomic_file.h"
 #include "logger/logger.h"
 #include "logger/logger_types.h"
 #include "logger/messages.h"

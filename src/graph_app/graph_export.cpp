@@ -2,9 +2,9 @@
 
 #include "chart/vantrel_graph_view.h"
 #include "desktop/cp1252.h"
-#include "download_file/atomic_file.h"
 #include "download_file/download_reader.h"
 #include "download_file/series_data.h"
+#include "io/atomic_file.h"
 #include "logger/prompter.h"
 
 #include <QBuffer>

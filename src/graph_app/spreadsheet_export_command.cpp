@@ -2,10 +2,10 @@
 
 #include "desktop/busy_cursor.h"
 #include "desktop/file_dialogs.h"
-#include "download_file/atomic_file.h"
 #include "graph_app/main_frame.h"
 #include "graph_app/vantrel_graph_app.h"
 #include "graph_app/workbook_opener.h"
+#include "io/atomic_file.h"
 #include "logger/messages.h"
 #include "logger/prompter.h"
 #include "spreadsheet_export/spreadsheet_export.h"

@@ -1,8 +1,8 @@
 #include "spreadsheet_export/spreadsheet_export.h"
 
-#include "download_file/atomic_file.h"
 #include "download_file/column_titles.h"
 #include "download_file/download_reader.h"
+#include "io/atomic_file.h"
 #include "logger/code_page.h"
 #include "spreadsheet_export/cell_value.h"
 #include "spreadsheet_export/chart_blocks.h"

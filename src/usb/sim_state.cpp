@@ -1,6 +1,6 @@
 #include "usb/sim_state.h"
 
-#include "download_file/atomic_file.h"
+#include "io/atomic_file.h"
 #include "logger/system_clock.h"
 
 #include <cerrno>

@@ -4,10 +4,10 @@
 // names the failure, and a download either saves a whole file that the graph
 // program opens or leaves nothing behind.
 
-#include "download_file/atomic_file.h"
 #include "download_file/download_reader.h"
 #include "download_file/download_writer.h"
 #include "download_file/series_data.h"
+#include "io/atomic_file.h"
 #include "logger/logger.h"
 #include "logger/messages.h"
 #include "logger/reading_buffer.h"

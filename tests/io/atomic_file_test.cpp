@@ -1,4 +1,4 @@
-#include "download_file/atomic_file.h"
+#include "io/atomic_file.h"
 
 #include <gtest/gtest.h>
 
