@@ -7,6 +7,7 @@
 
 #include "factory/calibration_texts.h"
 #include "logger/logger.h"
+#include "simulator/device_backends.h"
 #include "usb/logger_transactions.h"
 #include "usb/usb_driver.h"
 

@@ -10,9 +10,10 @@
 #include "logger/messages.h"
 #include "logger/reading_buffer.h"
 #include "logger/system_clock.h"
+#include "simulator/device_backends.h"
+#include "simulator/sim_state.h"
 #include "status_download/status_texts.h"
 #include "usb/logger_transactions.h"
-#include "usb/sim_state.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,8 @@
 #include "cli/logger_session.h"
 
+#include "simulator/device_backends.h"
+#include "simulator/sim_state.h"
 #include "usb/logger_transactions.h"
-#include "usb/sim_state.h"
 
 bool DeviceUsable(const DeviceChoice& device, ToolContext& context)
 {

@@ -17,10 +17,10 @@
 #include "setup_wizard/start_pages.h"
 #include "setup_wizard/wizard_routes.h"
 #include "setup_wizard/wizard_session.h"
+#include "simulator/sim_firmware.h"
+#include "simulator/sim_state.h"
+#include "simulator/simulated_logger.h"
 #include "usb/logger_transactions.h"
-#include "usb/sim_firmware.h"
-#include "usb/sim_state.h"
-#include "usb/simulated_logger.h"
 
 #include <algorithm>
 #include <array>

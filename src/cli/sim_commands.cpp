@@ -2,9 +2,9 @@
 
 #include "logger/logger_types.h"
 #include "logger/number_format.h"
-#include "usb/sim_factory.h"
-#include "usb/sim_firmware.h"
-#include "usb/sim_state.h"
+#include "simulator/sim_factory.h"
+#include "simulator/sim_firmware.h"
+#include "simulator/sim_state.h"
 
 #include <charconv>
 #include <cmath>

@@ -9,6 +9,7 @@
 #include "desktop/qt_prompter.h"
 #include "factory/factory_mode.h"
 #include "logger/clock.h"
+#include "simulator/device_backends.h"
 #include "usb/device_choice.h"
 #include "usb/usb_driver.h"
 

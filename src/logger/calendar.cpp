@@ -3,6 +3,7 @@
 #include "logger/number_format.h"
 
 #include <algorithm>
+#include <chrono>
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -92,4 +93,26 @@ std::string FormatIsoTimeStamp(const CalendarTime& t)
 std::string FormatNumericDate(int year, int month, int day)
 {
     return Padded(month, 2) + "/" + Padded(day, 2) + "/" + Padded(year, 4);
+}
+
+std::int64_t ToWallSeconds(const CalendarTime& t)
+{
+    using namespace std::chrono;
+    const sys_days date{year{t.Year} / month{static_cast<unsigned>(t.Month)} / day{static_cast<unsigned>(t.Day)}};
+    return date.time_since_epoch().count() * std::int64_t{86400} + t.Hour * 3600 + t.Minute * 60 + t.Second;
+}
+
+CalendarTime FromWallSeconds(std::int64_t seconds)
+{
+    using namespace std::chrono;
+    std::int64_t days = seconds / 86400;
+    std::int64_t rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    const year_month_day ymd{sys_days{std::chrono::days{days}}};
+    return CalendarTime{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+                        static_cast<int>(static_cast<unsigned>(ymd.day())), static_cast<int>(rest / 3600),
+                        static_cast<int>(rest % 3600 / 60), static_cast<int>(rest % 60)};
 }

@@ -30,3 +30,8 @@ std::string FormatTimeStamp(const CalendarTime& t);
 std::string FormatIsoTimeStamp(const CalendarTime& t);
 // "%02d/%02d/%04d" of month, day and year.
 std::string FormatNumericDate(int year, int month, int day);
+
+// Seconds on the local wall-clock scale: 0 is 1970-01-01 00:00:00 of the
+// calendar the logger's start fields use (no time zone, no daylight saving).
+std::int64_t ToWallSeconds(const CalendarTime& t);
+CalendarTime FromWallSeconds(std::int64_t seconds);

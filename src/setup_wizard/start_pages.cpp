@@ -1,11 +1,11 @@
 #include "setup_wizard/start_pages.h"
 
+#include "logger/calendar.h"
 #include "logger/logger.h"
 #include "logger/messages.h"
 #include "logger/prompter.h"
 #include "setup_wizard/page_support.h"
 #include "setup_wizard/wizard_routes.h"
-#include "usb/sim_state.h"
 
 #include <algorithm>
 #include <cstdint>

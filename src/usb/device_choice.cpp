@@ -1,9 +1,5 @@
 #include "usb/device_choice.h"
 
-#include "logger/system_clock.h"
-#include "usb/libusb_driver.h"
-#include "usb/simulated_logger.h"
-
 #include <cstdlib>
 
 namespace {
@@ -153,20 +149,6 @@ bool TakeDeviceOptions(std::vector<std::string>& args, DeviceChoice& choice, std
     if (!ids.empty())
         choice.UsbIds = std::move(ids);
     return true;
-}
-
-std::unique_ptr<UsbDriver> MakeUsbDriver(const DeviceChoice& choice)
-{
-    if (choice.Device == DeviceChoice::Kind::Simulated)
-        return std::make_unique<CSimulatedLogger>(choice.SimulatedPath);
-    return std::make_unique<CLibusbDriver>(choice.UsbIds);
-}
-
-std::unique_ptr<Clock> MakeDeviceClock(const DeviceChoice& choice)
-{
-    if (choice.Device == DeviceChoice::Kind::Simulated)
-        return std::make_unique<CSimulatedClock>(choice.SimulatedPath);
-    return std::make_unique<CSystemClock>();
 }
 
 std::string DescribeDevice(const DeviceChoice& choice)

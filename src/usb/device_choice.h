@@ -14,9 +14,6 @@
 #include <string_view>
 #include <vector>
 
-class Clock;
-class UsbDriver;
-
 struct UsbDeviceId {
     std::uint16_t Vendor = 0;
     std::uint16_t Product = 0;
@@ -49,14 +46,6 @@ bool ParseUsbDeviceId(std::string_view text, UsbDeviceId& id, std::string& error
 // one-line error.
 bool TakeDeviceOptions(std::vector<std::string>& args, DeviceChoice& choice, std::string& error,
                        const EnvironmentLookup& environment = ProcessEnvironment);
-
-// The driver backend of the choice.
-std::unique_ptr<UsbDriver> MakeUsbDriver(const DeviceChoice& choice);
-
-// The clock that stands for "now" when starting a logger: the computer's clock,
-// or for a simulated logger its own virtual clock (so that moving it forward and
-// starting a log agree).
-std::unique_ptr<Clock> MakeDeviceClock(const DeviceChoice& choice);
 
 // "usb" or "sim:PATH", for messages.
 std::string DescribeDevice(const DeviceChoice& choice);

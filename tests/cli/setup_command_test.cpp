@@ -16,7 +16,7 @@
 #include "setup_wizard/start_pages.h"
 #include "setup_wizard/wizard_fixture.h"
 #include "setup_wizard/wizard_routes.h"
-#include "usb/sim_firmware.h"
+#include "simulator/sim_firmware.h"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,14 @@
 // messages, file dialogs and launches of the graph program answered and
 // recorded by the test.
 
-#include "support/desktop_fakes.h"
 #include "config_app/main_frame.h"
 #include "config_app/vantrel_usb_app.h"
 #include "desktop/desktop_services.h"
 #include "setup_wizard/wizard_session.h"
+#include "simulator/sim_state.h"
+#include "simulator/simulated_logger.h"
+#include "support/desktop_fakes.h"
 #include "support/scripted_prompter.h"
-#include "usb/sim_state.h"
-#include "usb/simulated_logger.h"
 
 #include <QTemporaryDir>
 

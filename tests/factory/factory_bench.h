@@ -5,11 +5,11 @@
 
 #include "factory/factory_calibration.h"
 #include "logger/logger.h"
+#include "simulator/sim_factory.h"
+#include "simulator/sim_state.h"
+#include "simulator/simulated_logger.h"
 #include "support/scripted_prompter.h"
-#include "usb/sim_factory.h"
-#include "usb/sim_state.h"
 #include "usb/logger_transactions.h"
-#include "usb/simulated_logger.h"
 #include "usb/usb_link.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "logger/byte_layout.h"
 #include "logger/logger_types.h"
 #include "logger/number_format.h"
-#include "usb/sim_signals.h"
+#include "simulator/sim_signals.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "factory_bench.h"
 #include "logger/logger_types.h"
+#include "simulator/sim_signals.h"
 #include "status_download/status_info_form.h"
 #include "support/desktop_fakes.h"
-#include "usb/sim_signals.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // message, and a state taken must be written back the same way it reads.
 
 #include "fuzz_support.h"
-#include "usb/sim_state.h"
+#include "simulator/sim_state.h"
 
 #include <cstdint>
 #include <string>

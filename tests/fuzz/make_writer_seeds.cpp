@@ -7,7 +7,7 @@
 
 #include "logger/logger_settings.h"
 #include "logger/logger_types.h"
-#include "usb/sim_factory.h"
+#include "simulator/sim_factory.h"
 
 #include <cstdio>
 #include <filesystem>

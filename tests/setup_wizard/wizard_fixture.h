@@ -5,10 +5,10 @@
 #include "logger/logger.h"
 #include "logger/logger_types.h"
 #include "setup_wizard/wizard_session.h"
+#include "simulator/sim_factory.h"
+#include "simulator/simulated_logger.h"
 #include "support/scripted_prompter.h"
 #include "usb/logger_transactions.h"
-#include "usb/sim_factory.h"
-#include "usb/simulated_logger.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // corrupts one byte of a reply or is pulled out part-way through one, so the
 // test can show that the host notices.
 
-#include "usb/simulated_logger.h"
+#include "simulator/simulated_logger.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,10 +1,10 @@
 #include "gadget_logger.h"
 
 #include "logger/calendar.h"
+#include "simulator/sim_factory.h"
+#include "simulator/sim_firmware.h"
+#include "simulator/sim_state.h"
 #include "usb/libusb_driver.h"
-#include "usb/sim_factory.h"
-#include "usb/sim_firmware.h"
-#include "usb/sim_state.h"
 
 #include <gtest/gtest.h>
 

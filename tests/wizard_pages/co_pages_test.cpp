@@ -8,7 +8,7 @@
 #include "logger/logger.h"
 #include "logger/messages.h"
 #include "setup_wizard/co_texts.h"
-#include "usb/sim_factory.h"
+#include "simulator/sim_factory.h"
 #include "wizard_pages/co_forms.h"
 #include "wizard_pages/co_table_dialog.h"
 #include "wizard_pages/numeric_edit.h"

@@ -6,7 +6,7 @@
 #include "config_app/vantrel_usb_view.h"
 #include "logger/logger.h"
 #include "logger/messages.h"
-#include "usb/sim_factory.h"
+#include "simulator/sim_factory.h"
 #include "wizard_pages/numeric_edit.h"
 #include "wizard_pages/pressure_form.h"
 

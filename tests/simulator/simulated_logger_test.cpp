@@ -1,14 +1,14 @@
-#include "usb/simulated_logger.h"
+#include "simulator/simulated_logger.h"
 
 #include "logger/byte_layout.h"
 #include "logger/logger.h"
 #include "logger/logger_types.h"
 #include "logger/reading_buffer.h"
+#include "simulator/sim_factory.h"
+#include "simulator/sim_firmware.h"
+#include "simulator/sim_signals.h"
 #include "support/scripted_prompter.h"
 #include "usb/logger_transactions.h"
-#include "usb/sim_factory.h"
-#include "usb/sim_firmware.h"
-#include "usb/sim_signals.h"
 
 #include <gtest/gtest.h>
 

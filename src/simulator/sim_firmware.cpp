@@ -1,10 +1,10 @@
-#include "usb/sim_firmware.h"
+#include "simulator/sim_firmware.h"
 
 #include "logger/byte_layout.h"
 #include "logger/logger.h"
 #include "logger/logger_types.h"
-#include "usb/sim_factory.h"
-#include "usb/sim_signals.h"
+#include "simulator/sim_factory.h"
+#include "simulator/sim_signals.h"
 #include "usb/usb_link.h"
 
 #include <algorithm>

@@ -13,11 +13,7 @@
 #include <string>
 #include <vector>
 
-// Seconds on the local wall-clock scale: 0 is 1970-01-01 00:00:00 of the
-// calendar the logger's start fields use (no time zone, no daylight saving).
-std::int64_t ToWallSeconds(const CalendarTime& t);
-CalendarTime FromWallSeconds(std::int64_t seconds);
-// The computer's local time on that scale.
+// The computer's local time on the wall-clock scale of ToWallSeconds.
 std::int64_t HostWallSeconds();
 
 struct SimulatedFaults {

@@ -1,4 +1,4 @@
-#include "usb/sim_signals.h"
+#include "simulator/sim_signals.h"
 
 #include "logger/logger.h"
 #include "logger/logger_types.h"

@@ -1,4 +1,4 @@
-#include "usb/sim_factory.h"
+#include "simulator/sim_factory.h"
 
 #include "logger/logger.h"
 #include "logger/logger_types.h"

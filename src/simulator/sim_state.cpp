@@ -1,4 +1,4 @@
-#include "usb/sim_state.h"
+#include "simulator/sim_state.h"
 
 #include "io/atomic_file.h"
 #include "logger/system_clock.h"
@@ -100,28 +100,6 @@ bool SaveState(const std::filesystem::path& path, const SimulatedLoggerState& st
 }
 
 } // namespace
-
-std::int64_t ToWallSeconds(const CalendarTime& t)
-{
-    using namespace std::chrono;
-    const sys_days date{year{t.Year} / month{static_cast<unsigned>(t.Month)} / day{static_cast<unsigned>(t.Day)}};
-    return date.time_since_epoch().count() * std::int64_t{86400} + t.Hour * 3600 + t.Minute * 60 + t.Second;
-}
-
-CalendarTime FromWallSeconds(std::int64_t seconds)
-{
-    using namespace std::chrono;
-    std::int64_t days = seconds / 86400;
-    std::int64_t rest = seconds % 86400;
-    if (rest < 0) {
-        rest += 86400;
-        --days;
-    }
-    const year_month_day ymd{sys_days{std::chrono::days{days}}};
-    return CalendarTime{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
-                        static_cast<int>(static_cast<unsigned>(ymd.day())), static_cast<int>(rest / 3600),
-                        static_cast<int>(rest % 3600 / 60), static_cast<int>(rest % 60)};
-}
 
 std::int64_t HostWallSeconds() { return ToWallSeconds(CSystemClock().Now()); }
 

@@ -1,7 +1,7 @@
-#include "usb/simulated_logger.h"
+#include "simulator/simulated_logger.h"
 
 #include "logger/number_format.h"
-#include "usb/sim_firmware.h"
+#include "simulator/sim_firmware.h"
 #include "usb/usb_link.h"
 
 #include <algorithm>

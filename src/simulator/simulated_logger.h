@@ -4,7 +4,7 @@
 // process can use the same logger before and after.
 
 #include "logger/clock.h"
-#include "usb/sim_state.h"
+#include "simulator/sim_state.h"
 #include "usb/usb_driver.h"
 
 #include <deque>

@@ -3,7 +3,7 @@
 // action codes, its button and the passing of time. It works on the state held
 // in the state file; "now" is always the logger's virtual clock.
 
-#include "usb/sim_state.h"
+#include "simulator/sim_state.h"
 
 #include <cstdint>
 #include <span>

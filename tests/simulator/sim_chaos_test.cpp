@@ -11,12 +11,12 @@
 #include "logger/logger.h"
 #include "logger/messages.h"
 #include "logger/reading_buffer.h"
+#include "simulator/sim_factory.h"
+#include "simulator/sim_firmware.h"
+#include "simulator/simulated_logger.h"
 #include "status_download/status_texts.h"
 #include "support/scripted_prompter.h"
 #include "usb/logger_transactions.h"
-#include "usb/sim_factory.h"
-#include "usb/sim_firmware.h"
-#include "usb/simulated_logger.h"
 
 #include <gtest/gtest.h>
 
