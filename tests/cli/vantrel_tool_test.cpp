@@ -91,6 +91,9 @@ struct DownloadCase {
     int BlockType = 0; // a hand-made block of this type, 0 for the factory one
 };
 
+// Names the case by the file it must produce in test listings.
+void PrintTo(const DownloadCase& c, std::ostream* os) { *os << c.Fixture; }
+
 class EndToEnd : public ToolTest, public ::testing::WithParamInterface<DownloadCase> {};
 
 TEST_P(EndToEnd, StartAdvanceStopAndDownloadGiveTheExpectedFile)
@@ -162,6 +165,9 @@ struct FaultCase {
     std::string_view Message; // empty: none expected
     bool Written;
 };
+
+// Names the case by its fault in test listings.
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.Fault; }
 
 class InjectedFault : public ToolTest, public ::testing::WithParamInterface<FaultCase> {};
 
@@ -252,6 +258,33 @@ TEST_F(ToolTest, ReadingsTheLoggerCannotSendWriteNothing)
     EXPECT_EQ(r.Code, 1);
     EXPECT_NE(r.Err.find("An error occurred whilst communicating with the logger."), std::string::npos) << r.Err;
     EXPECT_FALSE(fs::exists(file));
+}
+
+// A logger whose stored start names no moment: the readings are saved, stamped
+// from the substitute start, and the tool says so.
+TEST_F(ToolTest, InvalidStartFieldsStillDownloadWithAWarning)
+{
+    LoggerSettings s;
+    s.SetTypeCode(1);
+    s.SetLoggerName("Shelf");
+    s.SetReadingCount(2);
+    s.SetMemorySlots(100);
+    s.SetHighAlarmRaw(255);
+    s.SetStartYear(200);
+    s.SetStartMonth(0);
+    s.SetStartDay(0);
+    s.SetStartHour(255);
+    s.SetSampleInterval(60);
+    const std::vector<std::uint8_t> memory{121, 122};
+    WriteFile(dir / "memory.bin", memory);
+    Ok({"sim", "new", sim, "--block", Block(dir, s), "--memory", (dir / "memory.bin").string()});
+    const fs::path file = dir / "download.txt";
+    const Result r = OnLogger({"download", "-o", file.string()});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_NE(r.Err.find("warning: The logger's clock held no valid start time"), std::string::npos) << r.Err;
+    EXPECT_EQ(ReadFile(file), "Shelf,Time,Celsius(\xB0" "C),Serial Number\r\n"
+                              "1,01/01/2000 00:00:00,20.5,000000000\r\n"
+                              "2,01/01/2000 00:01:00,21.0\r\n");
 }
 
 TEST_F(ToolTest, StatusDevicesAndSettings)
@@ -358,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "DURATION must be a duration such as 90, 45s, 15m, 3h, 2d or 1h30m, not \"3 hours\""},
         UsageCase{{"sim", "fault", "x", "gremlins"},
                   "unknown fault \"gremlins\" (none, no-device, timeout-read:N, stray-bytes[:N], short-reply[:N], "
-                  "long-reply[:N], oversized-settings[:N], battery-low, battery-critical, sensor-error)"},
+                  "long-reply[:N], oversized-settings[:N], chaos:SEED, battery-low, battery-critical, sensor-error)"},
         UsageCase{{"sim", "launch"}, "unknown sim action \"launch\" (new, show, advance, press, fault or input)"}));
 
 TEST_F(ToolTest, HelpAndVersion)
