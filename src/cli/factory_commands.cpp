@@ -33,7 +33,7 @@ int RunFactory(CCommandArguments& args, const DeviceChoice& device, ToolContext&
     }
     const std::optional<std::string> problem = CalibrationCheck(logger.Settings);
     if (!problem) {
-        context.Out << "The calibration check finds nothing out of specification.\n";
+        context.Out << "The calibration check finds nothing out of tolerance.\n";
         return kExitOk;
     }
     context.Out << *problem;

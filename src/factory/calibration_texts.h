@@ -1,7 +1,7 @@
 #pragma once
 // What the factory knows about a logger's calibration, as texts built from the
 // settings block in memory: the check that lists what is out of
-// specification, the report behind "Stats", and the line the calibration
+// tolerance, the report behind "Stats", and the line the calibration
 // record file gets for each cleared logger.
 
 #include "logger/calendar.h"
@@ -18,7 +18,7 @@ class LoggerSettings;
 // float with the bit pattern BA6A71BD.
 bool HasDefaultOffset(const LoggerSettings& settings);
 
-// The warning text when something is out of specification, else nothing.
+// The warning text when something is out of tolerance, else nothing.
 std::optional<std::string> CalibrationCheck(const LoggerSettings& settings);
 
 // The calibration report.

@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kQueryTimeoutMs = 5000;
 
-// The desktop's opener starts its helper and reports success whether or not an
+// The desktop's opener starts its launcher program and reports success whether or not an
 // application takes the file; asking the association first tells the two apart.
 // True when the desktop cannot be asked: the opener then decides alone.
 bool DesktopHasApplicationFor(const QString& path)

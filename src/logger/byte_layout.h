@@ -1,6 +1,6 @@
 #pragma once
 // Explicit byte-order accessors for records exchanged with loggers. Records are
-// kept as plain byte arrays; every multi-byte field goes through these helpers so
+// kept as plain byte arrays; every multi-byte field goes through these accessors so
 // the layout never depends on the host's endianness or struct packing.
 
 #include <bit>

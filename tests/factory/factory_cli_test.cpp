@@ -37,7 +37,7 @@ TEST_F(FactoryCommandTest, CheckPassesAHealthyLoggerAndFailsAProblem)
     bench.Attach(6, 4321);
     const Result healthy = Factory("check");
     EXPECT_EQ(healthy.Code, kExitOk) << healthy.Err;
-    EXPECT_EQ(healthy.Out, "The calibration check finds nothing out of specification.\n");
+    EXPECT_EQ(healthy.Out, "The calibration check finds nothing out of tolerance.\n");
 
     bench.Attach(130, 4321, [](LoggerSettings& s) {
         s.SetCalGain(4e-5f);
