@@ -248,7 +248,10 @@ StatsTable BuildStatsTable(const std::vector<TraceFigures>& traces, double activ
         for (const LevelFigures& l : t.Levels)
             if (std::find(levels.begin(), levels.end(), std::pair{l.Label, l.Above}) == levels.end())
                 levels.emplace_back(l.Label, l.Above);
-    for (const auto& [label, above] : levels) {
+    for (const std::pair<std::string, bool>& level : levels) {
+        // Named copies, not structured bindings: lambdas below capture them.
+        const std::string& label = level.first;
+        const bool above = level.second;
         const std::string name = std::string(above ? "Above " : "Below ") + Utf8FromCp1252(label);
         const auto find = [&](const TraceFigures& t) -> const LevelFigures* {
             for (const LevelFigures& l : t.Levels)

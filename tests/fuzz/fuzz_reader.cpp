@@ -2,6 +2,7 @@
 // file: any bytes must give a document or the reader's message, never a crash,
 // and a document it accepts must hold what its readings promise.
 
+#include "cli/inspect_command.h"
 #include "download_file/download_reader.h"
 #include "download_file/series_data.h"
 #include "fuzz_support.h"
@@ -67,6 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         FUZZ_CHECK(read == (prompter.Shown == 0));
         if (read)
             CheckDocument(data);
+        // "vantrel inspect" prints what the reader made of the file, every value
+        // with --json and the statistics with --stats; it agrees with the reader.
+        for (const char* option : {"--json", "--stats"}) {
+            std::ostringstream out;
+            std::ostringstream err;
+            const int code = RunInspect({ScratchFile().string(), option}, out, err);
+            FUZZ_CHECK(code == (read ? 0 : 1));
+        }
         break;
     }
     }
