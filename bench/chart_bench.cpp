@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -221,14 +222,10 @@ void ExportPdf(benchmark::State& state, const std::filesystem::path& path, const
 // VantrelGraph --export: read the file, draw the chart into a picture, write it as PNG.
 void ExportPng(benchmark::State& state, const std::filesystem::path& path, const std::filesystem::path& out)
 {
-    for (auto _ : state) {
-        CDownloadData data;
-        Load(path, data, state);
-        const QImage image = RenderDocumentChart(data, kWindow);
-        // As the export writes it: the fastest deflate level.
-        if (!image.save(QString::fromStdString(out.string()), "PNG", 80))
-            state.SkipWithError("cannot write the picture");
-    }
+    std::ostringstream err;
+    for (auto _ : state)
+        if (ExportGraphPicture(QString::fromStdString(out.string()), QString::fromStdString(path.string()), err) != 0)
+            state.SkipWithError(err.str().c_str());
 }
 
 } // namespace

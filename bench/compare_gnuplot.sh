@@ -102,6 +102,9 @@ process_temperature=$(time_export "$work/temperature_65535.txt" "$work/ours_temp
 process_humidity=$(time_export "$work/humidity_16000.txt" "$work/ours_humidity.png")
 process_pdf_temperature=$(time_export "$work/temperature_65535.txt" "$work/ours_temperature.pdf")
 process_pdf_humidity=$(time_export "$work/humidity_16000.txt" "$work/ours_humidity.pdf")
+# The floor under any whole-process figure: loading the libraries, starting Qt
+# and exiting, with nothing read or drawn.
+process_floor=$(time_runs env -u DISPLAY -u WAYLAND_DISPLAY "$build/src/VantrelGraph" --version)
 
 "$build/bench/chart_bench" --benchmark_format=csv --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   2>/dev/null >"$work/chart.csv"
@@ -130,7 +133,7 @@ for file in temperature_65535 humidity_16000; do
   readout_ms=$(ours "read_out/$file")
   pdf_ms=$(ours "export_pdf/$file")
   awk -v f="$file" -v g="$g" -v r="$read_ms" -v fr="$frame_ms" -v c="$cursor_ms" -v z="$zoom_ms" -v x="$export_ms" \
-      -v d="$drag_ms" -v s="$scroll_ms" -v ro="$readout_ms" -v pdf="$pdf_ms" -v p="$p" -v pp="$pp" 'BEGIN {
+      -v d="$drag_ms" -v s="$scroll_ms" -v ro="$readout_ms" -v pdf="$pdf_ms" -v p="$p" -v pp="$pp" -v fl="$process_floor" 'BEGIN {
     printf "%s\n", f
     printf "  %-44s %10.2f ms\n", "gnuplot: read + draw + write 1024x768 PNG", g
     printf "  %-44s %10.2f ms   gnuplot / this: %6.1f\n", "read the file", r, g / r
@@ -145,5 +148,6 @@ for file in temperature_65535 humidity_16000; do
     printf "  %-44s %10.2f ms   gnuplot / this: %6.1f\n", "PDF export: read + lay out + write the page", pdf, g / pdf
     printf "  %-44s %10.2f ms   this / gnuplot: %6.3f\n", "whole process: VantrelGraph --export OUT.png", p, p / g
     printf "  %-44s %10.2f ms   this / gnuplot: %6.3f\n", "whole process: VantrelGraph --export OUT.pdf", pp, pp / g
+    printf "  %-44s %10.2f ms   this / gnuplot: %6.3f\n", "whole process: VantrelGraph --version (floor)", fl, fl / g
   }'
 done

@@ -156,6 +156,8 @@ public:
     // Draws the whole chart laid out as on a widget of layoutSize into target on
     // the painter's device (screen, picture or printer page), without the zoom box.
     void DrawTo(QPainter& painter, const QRectF& target, QSize layoutSize) const;
+    // The chart laid out at the picture's size, drawn over all of it.
+    void RenderInto(QImage& picture) const;
     // The chart laid out at size, drawn into a new picture of that size.
     QImage RenderImage(QSize size) const;
 

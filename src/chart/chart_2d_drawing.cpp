@@ -442,12 +442,17 @@ void CChart2D::DrawTo(QPainter& painter, const QRectF& target, QSize layoutSize)
     painter.restore();
 }
 
+void CChart2D::RenderInto(QImage& picture) const
+{
+    picture.fill(background_);
+    QPainter painter(&picture);
+    DrawTo(painter, QRectF(QPointF(0, 0), QSizeF(picture.size())), picture.size());
+}
+
 QImage CChart2D::RenderImage(QSize size) const
 {
     QImage image(size, QImage::Format_RGB32);
-    image.fill(background_);
-    QPainter painter(&image);
-    DrawTo(painter, QRectF(QPointF(0, 0), QSizeF(size)), size);
+    RenderInto(image);
     return image;
 }
 

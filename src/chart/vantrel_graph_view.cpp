@@ -750,11 +750,3 @@ void CVantrelGraphView::PreparePageChart(CChart2D& page) const
     }
     page.SetFooter(VisibleTimeSpanText(page, readingCount));
 }
-
-QImage RenderDocumentChart(CDownloadData& document, QSize size)
-{
-    CVantrelGraphView view;
-    view.resize(size);
-    view.OnInitialUpdate(document);
-    return view.Chart().RenderImage(size);
-}

@@ -162,8 +162,3 @@ private:
 // printable size in device pixels: as large as fits without distortion, centred
 // across the page's longer spare direction and at its start along the other.
 QRect PrintedChartRect(QSize page);
-
-// The chart of a document as the graph program's window shows it right after
-// opening the file, drawn into a picture of the given size (the --export
-// picture). Needs a QApplication; the offscreen platform will do.
-QImage RenderDocumentChart(CDownloadData& document, QSize size);

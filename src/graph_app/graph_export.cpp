@@ -4,18 +4,20 @@
 #include "desktop/cp1252.h"
 #include "download_file/download_reader.h"
 #include "download_file/series_data.h"
+#include "graph_app/png_encoder.h"
 #include "io/atomic_file.h"
 #include "logger/prompter.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
 #include <filesystem>
+#include <future>
+#include <string_view>
 
 namespace {
 
@@ -35,11 +37,10 @@ private:
     std::ostream& err_;
 };
 
-std::optional<std::string> SaveBytes(const QString& path, const QByteArray& bytes)
+std::optional<std::string> SaveBytes(const QString& path, std::string_view bytes)
 {
-    const SaveResult saved = SaveFileAtomically(std::filesystem::path(QFile::encodeName(path).toStdString()),
-                                                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                                true);
+    const SaveResult saved =
+        SaveFileAtomically(std::filesystem::path(QFile::encodeName(path).toStdString()), bytes, true);
     if (!saved.Ok)
         return saved.Error;
     return std::nullopt;
@@ -48,8 +49,6 @@ std::optional<std::string> SaveBytes(const QString& path, const QByteArray& byte
 // A PDF page's resolution: fine enough for the traces' pixel columns, coarse
 // enough to keep the file small.
 constexpr int kPdfResolution = 300;
-// Qt's PNG quality 80 is deflate level 1; from 90 on it stores without compression.
-constexpr int kFastPngQuality = 80;
 
 } // namespace
 
@@ -68,38 +67,40 @@ std::optional<std::string> WriteChartPdf(const CVantrelGraphView& view, const QS
         if (!view.PrintPage(painter))
             return "The chart could not be drawn.";
     }
-    return SaveBytes(pdfPath, bytes);
+    return SaveBytes(pdfPath, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 int ExportGraphPicture(const QString& outputPath, const QString& downloadFile, std::ostream& err)
 {
+    const std::filesystem::path file(QFile::encodeName(downloadFile).toStdString());
+    const bool pdf = outputPath.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
     CDownloadData document;
     CStreamPrompter prompter(err);
-    if (!ReadDownloadFile(std::filesystem::path(QFile::encodeName(downloadFile).toStdString()), document, prompter))
-        return 1;
-
-    if (outputPath.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-        CVantrelGraphView view;
-        view.resize(kPictureSize);
-        view.OnInitialUpdate(document);
-        if (const auto error = WriteChartPdf(view, outputPath)) {
-            err << *error << '\n';
-            return 1;
-        }
-        return 0;
+    // A long file takes about as long to read as the drawing takes to get ready
+    // (the view, the fonts, the picture's memory), so both happen at once. Only
+    // the reader writes to err until it is done.
+    std::future<bool> read =
+        std::async(std::launch::async, [&] { return ReadDownloadFile(file, document, prompter); });
+    CVantrelGraphView view;
+    view.resize(kPictureSize);
+    QImage picture;
+    if (!pdf) {
+        picture = QImage(kPictureSize, QImage::Format_RGB32);
+        view.Chart().RenderInto(picture); // the empty chart
     }
-
-    const QImage picture = RenderDocumentChart(document, kPictureSize);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    // The fastest deflate level: a chart's long runs of one colour pack well at
-    // any level, and the default one takes twice as long for a third less size.
-    if (picture.isNull() || !picture.save(&buffer, "PNG", kFastPngQuality)) {
-        err << "The picture could not be drawn.\n";
+    if (!read.get())
         return 1;
+    view.OnInitialUpdate(document);
+
+    std::optional<std::string> error;
+    if (pdf) {
+        error = WriteChartPdf(view, outputPath);
+    } else {
+        view.Chart().RenderInto(picture);
+        const std::optional<std::string> png = EncodePng(picture);
+        error = png ? SaveBytes(outputPath, *png) : "The picture could not be drawn.";
     }
-    if (const auto error = SaveBytes(outputPath, bytes)) {
+    if (error) {
         err << *error << '\n';
         return 1;
     }

@@ -1,8 +1,14 @@
 // "VantrelGraph --export": the chart of a file as a 1024 x 768 picture, made
 // without a display; a rejected file gives the reader's message and no picture.
 
+#include "chart/chart_2d.h"
+#include "chart/vantrel_graph_view.h"
+#include "download_file/download_reader.h"
+#include "download_file/series_data.h"
 #include "graph_app/graph_export.h"
 #include "graph_app/graph_test_files.h"
+#include "graph_app/png_encoder.h"
+#include "support/scripted_prompter.h"
 
 #include <QFile>
 #include <QImage>
@@ -11,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -50,6 +57,33 @@ TEST_F(GraphExport, DrawsTheChartIntoAPicture)
     EXPECT_GT(RedPixels(image), 100); // the readings and the alarm line
 }
 
+// The picture is drawn while the file is still being read (the empty chart
+// first), so what it shows must still be exactly what the window shows.
+TEST_F(GraphExport, PictureIsWhatTheWindowShows)
+{
+    std::string file = "Store 7,Time,Celsius(\xB0" "C),High Alarm,Low Alarm,Humidity(%rh),High Alarm,Low Alarm,"
+                       "dew point(\xB0" "C),Serial Number\r\n";
+    for (int i = 0; i < 300; ++i)
+        file += std::to_string(i + 1) + ",06/25/2009 " + (i / 60 < 10 ? "0" : "") + std::to_string(i / 60) + ":" +
+                (i % 60 < 10 ? "0" : "") + std::to_string(i % 60) + ":00," + std::to_string(20 + i % 7) +
+                ".5,25.0,15.0," + std::to_string(40 + i % 13) + ".0,60.0,30.0," + (i == 150 ? "Error" : "9.8") +
+                "\r\n";
+    const QString path = Write("Store.txt", file);
+    const QString picture = folder_.filePath("store.png");
+    std::ostringstream err;
+    ASSERT_EQ(ExportGraphPicture(picture, path, err), 0) << err.str();
+
+    CDownloadData data;
+    CScriptedPrompter prompter;
+    ASSERT_TRUE(ReadDownloadFile(std::filesystem::path(path.toStdString()), data, prompter));
+    CVantrelGraphView window;
+    window.resize(1024, 768);
+    window.show();
+    window.OnInitialUpdate(data);
+    const QImage shown = window.Chart().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(QImage(picture, "PNG").convertToFormat(QImage::Format_RGB32), shown);
+}
+
 TEST_F(GraphExport, PdfNameGivesThePrintedPageAsAVectorPdf)
 {
     const QString pdf = folder_.filePath("fridge.pdf");
@@ -81,6 +115,25 @@ TEST_F(GraphExport, PictureThatCannotBeSavedIsAnError)
     std::ostringstream err;
     EXPECT_EQ(ExportGraphPicture(folder_.filePath("no/such/folder/x.png"), Write("Fridge.txt", kFile), err), 1);
     EXPECT_FALSE(err.str().empty());
+}
+
+// Every pixel comes back as it was, whatever the picture's format and width (a
+// row of an odd width ends inside a word of the picture's memory).
+TEST(PngEncoder, KeepsEveryPixel)
+{
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888})
+        for (const QSize size : {QSize(64, 48), QSize(33, 7), QSize(1, 1)}) {
+            QImage original(size, QImage::Format_RGB32);
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    original.setPixel(x, y, qRgb(x * 4, 255 - y * 5, (x * 37 + y * 11) & 255));
+            const std::optional<std::string> png = EncodePng(original.convertToFormat(format));
+            ASSERT_TRUE(png) << format;
+            const QImage decoded = QImage::fromData(QByteArray::fromStdString(*png), "PNG");
+            EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), original)
+                << "format " << format << ", " << size.width() << " x " << size.height();
+        }
+    EXPECT_FALSE(EncodePng(QImage()));
 }
 
 // The program itself, with no display and no platform chosen for it.
