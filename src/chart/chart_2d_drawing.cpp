@@ -334,6 +334,8 @@ void CChart2D::DrawDataLayer(QPainter& painter, const Layout& l) const
         for (const TimeTick& t : l.XTicks) {
             const double x = l.XSnapped(t.X, sx);
             painter.drawLine(QPointF(x, tickTop), QPointF(x, tickTop + kTickLength));
+            if (t.Label.empty())
+                continue; // its place is an end's
             const QString label = QString::fromStdString(t.Label);
             const double width = small.horizontalAdvance(label);
             const QRectF labelRect(x - width / 2, labelTop, width, lineHeight);

@@ -108,6 +108,22 @@ std::string Context(const CalendarTime& t, TimeLabelFormat format)
     return {};
 }
 
+// The coarsest format that shows an end's time exactly, but none coarser than
+// the other ticks' format.
+TimeLabelFormat EndFormat(const CalendarTime& t, TimeLabelFormat ticks)
+{
+    TimeLabelFormat exact = TimeLabelFormat::Year;
+    if (t.Second != 0)
+        exact = TimeLabelFormat::HourMinuteSecond;
+    else if (t.Hour != 0 || t.Minute != 0)
+        exact = TimeLabelFormat::HourMinute;
+    else if (t.Day != 1)
+        exact = TimeLabelFormat::DayMonth;
+    else if (t.Month != 1)
+        exact = TimeLabelFormat::Month;
+    return std::min(exact, ticks);
+}
+
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
 
@@ -203,14 +219,49 @@ std::vector<TimeTick> TimeAxisTicks(std::int64_t timeBase, double xMin, double x
     const TimeLabelFormat format = FormatOf(chosen->Kind);
     const auto first = timeBase + static_cast<std::int64_t>(std::ceil(xMin));
     const auto last = timeBase + static_cast<std::int64_t>(std::floor(xMax));
+    struct Mark {
+        std::int64_t Time;
+        TimeLabelFormat Format;
+        bool End;
+    };
+    std::vector<Mark> marks;
+    // Each end of the axis is labelled with its own time, when it falls on a
+    // whole second, in as fine a format as that time needs.
+    if (std::ceil(xMin) == xMin)
+        marks.push_back({first, EndFormat(WallClockTime(first), format), true});
+    for (const std::int64_t t : TickTimes(*chosen, first, last))
+        if (marks.empty() || t != marks.front().Time)
+            marks.push_back({t, format, false});
+    if (std::floor(xMax) == xMax && last > first) {
+        if (!marks.empty() && marks.back().Time == last)
+            marks.pop_back();
+        marks.push_back({last, EndFormat(WallClockTime(last), format), true});
+    }
+
+    if (marks.empty())
+        return ticks;
+
+    // A tick too close to an end keeps its mark but gives its label to the end.
+    const auto crowds = [&](const Mark& a, const Mark& b) {
+        return std::abs(static_cast<double>(a.Time - b.Time)) * pixelsPerSecond <
+               (labelWidth(a.Format) + labelWidth(b.Format)) / 2;
+    };
+    const Mark* start = marks.front().End ? &marks.front() : nullptr;
+    const Mark* end = marks.back().End && &marks.back() != start ? &marks.back() : nullptr;
     std::string previousContext;
-    for (const std::int64_t t : TickTimes(*chosen, first, last)) {
-        const CalendarTime c = WallClockTime(t);
-        TimeTick tick{static_cast<double>(t - timeBase), Label(c, format), Context(c, format)};
-        if (tick.Context == previousContext)
-            tick.Context.clear();
-        else
-            previousContext = tick.Context;
+    for (const Mark& m : marks) {
+        TimeTick tick{static_cast<double>(m.Time - timeBase), {}, {}};
+        const bool labelled = m.End ? (start == nullptr || &m == start || !crowds(*start, m))
+                                    : !(start != nullptr && crowds(*start, m)) && !(end != nullptr && crowds(*end, m));
+        if (labelled) {
+            const CalendarTime c = WallClockTime(m.Time);
+            tick.Label = Label(c, m.Format);
+            tick.Context = Context(c, m.Format);
+            if (tick.Context == previousContext)
+                tick.Context.clear();
+            else
+                previousContext = tick.Context;
+        }
         ticks.push_back(std::move(tick));
     }
     return ticks;

@@ -20,7 +20,7 @@ enum class TimeLabelFormat {
 
 struct TimeTick {
     double X = 0;        // axis value, seconds after the time base
-    std::string Label;   // first label line
+    std::string Label;   // first label line; empty for a tick that leaves its place to an end's label
     std::string Context; // second line: the date or year where it changes, else empty
 };
 
@@ -28,6 +28,8 @@ struct TimeTick {
 std::string WidestTimeLabel(TimeLabelFormat format);
 
 // Ticks between xMin and xMax on an axis plotWidth pixels wide. labelWidth gives
-// the pixel width a label of each format needs, spacing included.
+// the pixel width a label of each format needs, spacing included. An end of the
+// axis on a whole second is a tick too, labelled with its own time however it
+// falls between the calendar boundaries.
 std::vector<TimeTick> TimeAxisTicks(std::int64_t timeBase, double xMin, double xMax, double plotWidth,
                                     const std::function<double(TimeLabelFormat)>& labelWidth);
