@@ -89,6 +89,10 @@ for program in vantrel VantrelUSB VantrelGraph; do
   if file "$scratch/root/usr/bin/$program" 2>/dev/null | grep -q 'not stripped'; then
     fail "$program is not stripped"
   fi
+  # A run path would have the loader look for libraries beside the program.
+  if readelf -d "$scratch/root/usr/bin/$program" 2>/dev/null | grep -q -E 'RPATH|RUNPATH'; then
+    fail "$program carries a library run path"
+  fi
 done
 grep -q 'TAG+="uaccess"' "$scratch/root/usr/lib/udev/rules.d/60-vantrel-logger.rules" ||
   fail "the udev rule does not give the logged-in user access"
