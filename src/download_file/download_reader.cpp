@@ -358,6 +358,7 @@ void DoubleSingleReading(CDownloadData& data)
                 s.SetPoint(1, 1.0, s.Y(0));
         }
     data.ReadingCount = 2;
+    data.SingleReading = true;
 }
 
 // What a line read that brought neither a line nor the end means.

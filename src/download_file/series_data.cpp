@@ -131,6 +131,7 @@ void CDownloadData::Reset()
     Secondary.Reset();
     ReadingCount = 0;
     Interval = 10;
+    SingleReading = false;
     StartTime = CalendarTime{2000, 1, 1, 0, 0, 0};
     Title.clear();
 }

@@ -154,4 +154,7 @@ public:
     long ReadingCount = 0;
     CalendarTime StartTime; // the first reading's time exactly as the file wrote it
     int Interval = 10;      // seconds between readings, 1 to 43200 after a load
+    // The file holds one reading, which the document shows as two equal points
+    // one second apart; counts and figures take it once.
+    bool SingleReading = false;
 };

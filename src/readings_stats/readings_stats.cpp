@@ -151,6 +151,9 @@ std::size_t Width(const std::string& utf8)
         std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
+// The document's second point of a file of one reading is a copy of it.
+long LastReading(const CDownloadData& data) { return data.SingleReading ? 0 : data.ReadingCount - 1; }
+
 } // namespace
 
 ReadingRange ReadingsBetween(const CDownloadData& data, double xMin, double xMax)
@@ -159,13 +162,13 @@ ReadingRange ReadingsBetween(const CDownloadData& data, double xMin, double xMax
         return {};
     const double interval = data.Interval;
     const double first = std::max(0.0, std::ceil(xMin / interval - 1e-9));
-    const double last = std::min(static_cast<double>(data.ReadingCount - 1), std::floor(xMax / interval + 1e-9));
+    const double last = std::min(static_cast<double>(LastReading(data)), std::floor(xMax / interval + 1e-9));
     if (last < first)
         return {};
     return {static_cast<long>(first), static_cast<long>(last)};
 }
 
-ReadingRange AllReadings(const CDownloadData& data) { return {0, data.ReadingCount - 1}; }
+ReadingRange AllReadings(const CDownloadData& data) { return {0, LastReading(data)}; }
 
 double MeanKineticTemperature(std::span<const double> kelvin, double activationEnergy)
 {

@@ -55,7 +55,7 @@ struct TraceFigures {
 };
 
 // The readings whose time lies from xMin to xMax seconds after the first one;
-// Last < First when none does.
+// Last < First when none does. A file of one reading has that one only.
 struct ReadingRange {
     long First = 0;
     long Last = -1;

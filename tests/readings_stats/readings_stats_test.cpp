@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -169,6 +170,62 @@ TEST(MeanKineticFahrenheit, ComesBackInTheTracesUnits)
     // 20 and 30 degrees Celsius.
     EXPECT_NEAR(*traces[0].Mkt, 26.259887 * 9 / 5 + 32, 1e-5);
 }
+
+CDownloadData Load(const std::string& file)
+{
+    std::istringstream in(file);
+    CDownloadData data;
+    CScriptedPrompter prompter;
+    EXPECT_TRUE(ReadDownloadStream(in, static_cast<std::int64_t>(file.size()), data, prompter)) << file;
+    return data;
+}
+
+const std::string kFridgeHeader = "Fridge,Time,Celsius(\xB0" "C),High Alarm\r\n";
+
+// The document shows a file of one reading as two equal points a second apart;
+// the figures are those of the one reading the file holds, whatever range the
+// chart shows. Two real readings a second apart stay two.
+struct CountCase {
+    const char* Name;
+    std::string File;
+    double XMax; // the chart's right edge
+    long Readings;
+    CalendarTime Last;
+    bool HasStdDev;
+    std::int64_t SecondsAbove;
+};
+
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.Name; }
+
+class ReadingCount : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(ReadingCount, CountsTheFilesReadings)
+{
+    const CountCase& c = GetParam();
+    const CDownloadData data = Load(c.File);
+    for (const ReadingRange range : {AllReadings(data), ReadingsBetween(data, 0, c.XMax)}) {
+        const std::vector<TraceFigures> traces = ComputeReadingsStats(data, range);
+        ASSERT_EQ(traces.size(), 1u);
+        const TraceFigures& t = traces[0];
+        EXPECT_EQ(t.Readings, c.Readings);
+        EXPECT_EQ(t.Missing, 0);
+        EXPECT_EQ(t.First, (CalendarTime{2009, 6, 25, 10, 0, 0}));
+        EXPECT_EQ(t.Last, c.Last);
+        EXPECT_EQ(t.StdDev.has_value(), c.HasStdDev);
+        EXPECT_NEAR(*t.Mkt, 9.0, 1e-9);
+        ASSERT_EQ(t.Levels.size(), 1u);
+        EXPECT_EQ(t.Levels[0].Seconds, c.SecondsAbove);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadingCount,
+    ::testing::Values(CountCase{"OneReading", kFridgeHeader + "1,06/25/2009 10:00:00,9.0,8.0\r\n", 1.0, 1,
+                                CalendarTime{2009, 6, 25, 10, 0, 0}, false, 1},
+                      CountCase{"TwoEqualReadingsASecondApart",
+                                kFridgeHeader + "1,06/25/2009 10:00:00,9.0,8.0\r\n2,06/25/2009 10:00:01,9.0,8.0\r\n",
+                                1.0, 2, CalendarTime{2009, 6, 25, 10, 0, 1}, true, 2}),
+    [](const auto& p) { return std::string(p.param.Name); });
 
 TEST_F(ReadingsStats, TableHoldsTheFiguresAsText)
 {
