@@ -107,11 +107,14 @@ TraceFigures Figures(const CDownloadData& data, const CSeriesData& series, std::
     if (f.Readings > 0) {
         f.Min = ValueAt{values.Y(static_cast<std::size_t>(minAt)), timeOf(minAt)};
         f.Max = ValueAt{values.Y(static_cast<std::size_t>(maxAt)), timeOf(maxAt)};
-        f.Mean = mean;
+        // Readings far beyond any logger's range (a damaged file) can take a
+        // sum past a double's range: such a figure is not given at all.
+        const auto finite = [](double v) { return std::isfinite(v) ? std::optional(v) : std::nullopt; };
+        f.Mean = finite(mean);
         if (f.Readings > 1)
-            f.StdDev = std::sqrt(squares / static_cast<double>(f.Readings - 1));
+            f.StdDev = finite(std::sqrt(squares / static_cast<double>(f.Readings - 1)));
         if (!kelvin.empty())
-            f.Mkt = FromKelvin(MeanKineticTemperature(kelvin, activationEnergy), scale);
+            f.Mkt = finite(FromKelvin(MeanKineticTemperature(kelvin, activationEnergy), scale));
     }
 
     if (set != CSeriesData::ReadingsSet)
@@ -172,7 +175,9 @@ ReadingRange AllReadings(const CDownloadData& data) { return {0, LastReading(dat
 
 double MeanKineticTemperature(std::span<const double> kelvin, double activationEnergy)
 {
-    if (kelvin.empty() || !(activationEnergy > 0))
+    // A temperature at or below absolute zero is no temperature.
+    if (kelvin.empty() || !(activationEnergy > 0) ||
+        std::any_of(kelvin.begin(), kelvin.end(), [](double t) { return !(t > 0) || !std::isfinite(t); }))
         return std::numeric_limits<double>::quiet_NaN();
     const double k = activationEnergy * 1000 / kGasConstant;
     // The mean of exp(-k / T) taken in logarithms, so that cold readings do not

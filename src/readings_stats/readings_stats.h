@@ -48,9 +48,10 @@ struct TraceFigures {
     std::optional<CalendarTime> Last;
     std::optional<ValueAt> Min; // the first reading of the lowest value
     std::optional<ValueAt> Max;
-    std::optional<double> Mean;
+    std::optional<double> Mean;   // none where it lies beyond a double's range
     std::optional<double> StdDev; // of the readings as a sample (n - 1), from two readings on
-    std::optional<double> Mkt;    // temperatures only, in the trace's own units
+    std::optional<double> Mkt;    // temperatures only, in the trace's own units; none when one
+                                  // of them lies at or below absolute zero
     std::vector<LevelFigures> Levels;
 };
 
@@ -70,7 +71,8 @@ std::vector<TraceFigures> ComputeReadingsStats(const CDownloadData& data, Readin
                                                double activationEnergy = kDefaultActivationEnergy);
 
 // Mean kinetic temperature, in kelvin, of temperatures in kelvin taken at equal
-// intervals, for an activation energy in kJ/mol. NaN for no temperatures.
+// intervals, for an activation energy in kJ/mol. NaN for no temperatures, or
+// for one at or below absolute zero.
 double MeanKineticTemperature(std::span<const double> kelvin, double activationEnergy);
 
 // The figures as a table: a column per trace, a row per figure; cells empty

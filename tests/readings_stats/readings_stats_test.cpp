@@ -227,6 +227,59 @@ INSTANTIATE_TEST_SUITE_P(
                                 1.0, 2, CalendarTime{2009, 6, 25, 10, 0, 1}, true, 2}),
     [](const auto& p) { return std::string(p.param.Name); });
 
+// Readings no logger gives (a damaged or edited file) yield no figure rather
+// than an infinite or impossible one: nothing beyond a double's range, and no
+// mean kinetic temperature of a temperature at or below absolute zero.
+struct AbsurdCase {
+    const char* Name;
+    std::string File;
+    bool HasMean; // false: a mean may be beyond reach
+    bool HasMkt;
+};
+
+void PrintTo(const AbsurdCase& c, std::ostream* os) { *os << c.Name; }
+
+class AbsurdReadings : public ::testing::TestWithParam<AbsurdCase> {};
+
+TEST_P(AbsurdReadings, GiveNoInfiniteOrImpossibleFigure)
+{
+    const AbsurdCase& c = GetParam();
+    const CDownloadData data = Load(c.File);
+    const std::vector<TraceFigures> traces = ComputeReadingsStats(data, AllReadings(data));
+    ASSERT_EQ(traces.size(), 1u);
+    const TraceFigures& t = traces[0];
+    if (c.HasMean) {
+        EXPECT_TRUE(t.Mean && t.StdDev);
+    }
+    EXPECT_EQ(t.Mkt.has_value(), c.HasMkt);
+    for (const std::optional<double>& v : {t.Mean, t.StdDev, t.Mkt})
+        EXPECT_TRUE(!v || std::isfinite(*v));
+    const std::string text = StatsTableAligned(BuildStatsTable(traces));
+    EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+    EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AbsurdReadings,
+    ::testing::Values(
+        AbsurdCase{"SpreadBeyondADouble",
+                   "Lab,Time,Celsius(\xB0" "C)\r\n1,06/25/2009 10:00:00,-1e308\r\n"
+                   "2,06/25/2009 10:10:00,9e307\r\n3,06/25/2009 10:20:00,9e307\r\n",
+                   false, false},
+        AbsurdCase{"BelowAbsoluteZeroCelsius",
+                   "Lab,Time,Celsius(\xB0" "C)\r\n1,06/25/2009 10:00:00,20.0\r\n2,06/25/2009 10:10:00,-500.0\r\n",
+                   true, false},
+        AbsurdCase{"AtAbsoluteZeroCelsius",
+                   "Lab,Time,Celsius(\xB0" "C)\r\n1,06/25/2009 10:00:00,20.0\r\n2,06/25/2009 10:10:00,-273.15\r\n",
+                   true, false},
+        AbsurdCase{"BelowAbsoluteZeroFahrenheit",
+                   "Lab,Time,Fahrenheit(\xB0" "F)\r\n1,06/25/2009 10:00:00,68.0\r\n2,06/25/2009 10:10:00,-500.0\r\n",
+                   true, false},
+        AbsurdCase{"ColdButPossibleFahrenheit",
+                   "Lab,Time,Fahrenheit(\xB0" "F)\r\n1,06/25/2009 10:00:00,-400.0\r\n2,06/25/2009 10:10:00,-450.0\r\n",
+                   true, true}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
 TEST_F(ReadingsStats, TableHoldsTheFiguresAsText)
 {
     const StatsTable table = BuildStatsTable(ComputeReadingsStats(data, AllReadings(data)));
