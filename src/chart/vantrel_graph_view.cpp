@@ -103,6 +103,7 @@ CVantrelGraphView::CVantrelGraphView(QWidget* parent)
     for (QScrollBar* bar : {hBar_, vBar_}) {
         bar->hide();
         connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int action) { OnScrollBarAction(bar, action); });
+        connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { OnScrollBarMoved(bar, value); });
         connect(bar, &QScrollBar::sliderReleased, this, [this, bar] {
             if (bar == hBar_)
                 OnHScroll(ScrollEvent::EndScroll);
@@ -320,8 +321,10 @@ void CVantrelGraphView::OnScrollBarAction(QScrollBar* bar, int action)
         event = ScrollEvent::PageForward;
         break;
     case QAbstractSlider::SliderMove: {
-        // The track position; the chart follows when the thumb is let go.
-        scroll(ScrollEvent::ThumbTrack, bar->sliderPosition() * BarScale(horizontal ? hMax_ : vMax_));
+        // The track position; the chart follows when the thumb is let go. A move
+        // without the thumb held (the wheel) arrives as the bar's new value.
+        if (bar->isSliderDown())
+            scroll(ScrollEvent::ThumbTrack, bar->sliderPosition() * BarScale(horizontal ? hMax_ : vMax_));
         return;
     }
     default:
@@ -332,6 +335,25 @@ void CVantrelGraphView::OnScrollBarAction(QScrollBar* bar, int action)
     // The bar shows where the view went, not where the bar's own step would go.
     const double position = horizontal ? hPos_ / BarScale(hMax_) : vPos_ / BarScale(vMax_);
     bar->setSliderPosition(static_cast<int>(std::lround(position)));
+}
+
+void CVantrelGraphView::OnScrollBarMoved(QScrollBar* bar, int value)
+{
+    // The bar went somewhere by itself (the wheel, "Scroll here"): the thumb has
+    // landed there and the scroll ends, so the chart shows what the bar says.
+    // The view's own settings and a held thumb are not such moves.
+    const bool horizontal = bar == hBar_;
+    const double scale = BarScale(horizontal ? hMax_ : vMax_);
+    if (syncing_ || bar->isSliderDown() || std::lround((horizontal ? hPos_ : vPos_) / scale) == value)
+        return;
+    if (horizontal) {
+        OnHScroll(ScrollEvent::ThumbTrack, value * scale);
+        OnHScroll(ScrollEvent::EndScroll);
+    } else {
+        OnVScroll(ScrollEvent::ThumbTrack, value * scale);
+        OnVScroll(ScrollEvent::EndScroll);
+    }
+    SyncScrollBars();
 }
 
 void CVantrelGraphView::OnHScroll(ScrollEvent event, double position)

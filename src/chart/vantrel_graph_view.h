@@ -133,6 +133,7 @@ private:
     void SetBarsShown(bool horizontal, bool vertical);
     void SyncScrollBars();
     void OnScrollBarAction(QScrollBar* bar, int action);
+    void OnScrollBarMoved(QScrollBar* bar, int value);
 
     CChart2D* chart_;
     QScrollBar* hBar_;

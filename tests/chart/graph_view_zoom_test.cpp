@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -363,6 +364,35 @@ TEST_F(GraphViewZoom, VerticalScrollStepsTheYWindowAndMovesY2InProportion)
     Drag(At(0.1, 0.1), At(0.9, 0.9));
     view.OnZoomOut();
     EXPECT_EQ(Shown(), view.FullView());
+}
+
+// The wheel over a bar and its "Scroll here" move the bar without its thumb held:
+// the chart goes where the bar went, as when a dragged thumb is let go.
+TEST_F(GraphViewZoom, BarMovedWithoutItsThumbTakesTheChartAlong)
+{
+    Drag(At(0.25, 0.3), At(0.5, 0.5)); // readings 30 to 60
+    ASSERT_EQ(view.CurrentLevel(), 1);
+    const ZoomLevel full = view.FullView();
+    const ZoomLevel z = view.Level(1);
+
+    QScrollBar* vBar = view.VerticalScrollBar();
+    const int before = vBar->value();
+    const QPointF middle(vBar->width() / 2.0, vBar->height() / 2.0);
+    QWheelEvent wheel(middle, vBar->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(vBar, &wheel);
+    ASSERT_GT(vBar->value(), before);
+    EXPECT_EQ(view.VScrollPosition(), vBar->value());
+    EXPECT_NEAR(view.Chart().YMax(ChartAxis::Y), full.YMax - vBar->value() * 0.1, 1e-9);
+    EXPECT_NEAR(view.Chart().YMax(ChartAxis::Y) - view.Chart().YMin(ChartAxis::Y), z.YMax - z.YMin, 1e-9);
+
+    QScrollBar* hBar = view.HorizontalScrollBar();
+    hBar->setValue(50 * kInterval);
+    EXPECT_EQ(view.HScrollPosition(), 50 * kInterval);
+    EXPECT_EQ(view.Chart().XMin(), 50 * kInterval);
+    EXPECT_EQ(view.Chart().XMax(), 80 * kInterval);
+    EXPECT_EQ(Footer(), "From:-  25 June 2009 10:50:00     To:-  25 June 2009 11:20:00");
+    EXPECT_EQ(view.Level(1), z);
 }
 
 struct ReadOutCase {
