@@ -596,14 +596,27 @@ void CVantrelGraphView::mouseDoubleClickEvent(QMouseEvent* event)
     QWidget::mouseDoubleClickEvent(event);
 }
 
+void CVantrelGraphView::EndZoomBoxWithoutZooming()
+{
+    if (anchor_.x() == -1)
+        return;
+    --level_;
+    anchor_ = {-1, -1};
+    chart_->ClearZoomBox();
+}
+
 void CVantrelGraphView::keyPressEvent(QKeyEvent* event)
 {
-    // The keys do what the scroll bars' steps do, each step ending its scroll.
+    // The keys do what the scroll bars' steps do, each step ending its scroll. A
+    // box being dragged was started against the ranges shown, which the key is
+    // about to change: the box ends first, as one too small to zoom.
     const auto h = [this](ScrollEvent e) {
+        EndZoomBoxWithoutZooming();
         OnHScroll(e);
         OnHScroll(ScrollEvent::EndScroll);
     };
     const auto v = [this](ScrollEvent e) {
+        EndZoomBoxWithoutZooming();
         OnVScroll(e);
         OnVScroll(ScrollEvent::EndScroll);
     };
@@ -627,6 +640,7 @@ void CVantrelGraphView::keyPressEvent(QKeyEvent* event)
         v(ScrollEvent::PageForward);
         break;
     case Qt::Key_Minus:
+        EndZoomBoxWithoutZooming();
         ZoomOutOneLevel();
         break;
     default:

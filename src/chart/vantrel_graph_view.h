@@ -134,6 +134,8 @@ private:
     void SyncScrollBars();
     void OnScrollBarAction(QScrollBar* bar, int action);
     void OnScrollBarMoved(QScrollBar* bar, int value);
+    // A box being dragged ends as a cancelled zoom: level back, no box.
+    void EndZoomBoxWithoutZooming();
 
     CChart2D* chart_;
     QScrollBar* hBar_;

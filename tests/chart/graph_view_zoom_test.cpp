@@ -395,6 +395,35 @@ TEST_F(GraphViewZoom, BarMovedWithoutItsThumbTakesTheChartAlong)
     EXPECT_EQ(view.Level(1), z);
 }
 
+// A scroll or zoom key pressed while a box is dragged would move the ranges the
+// box's corners are read against: the key ends the box without zooming, then acts.
+TEST_F(GraphViewZoom, KeyDuringADragEndsTheBoxThenActs)
+{
+    Drag(At(0.25, 0.1), At(0.5, 0.9)); // readings 30 to 60
+    ASSERT_EQ(view.CurrentLevel(), 1);
+    const ZoomLevel z = view.Level(1);
+
+    Press(At(0.3, 0.3));
+    Key(Qt::Key_Right);
+    EXPECT_FALSE(view.Chart().ZoomBox().has_value());
+    EXPECT_EQ(view.CurrentLevel(), 1);
+    EXPECT_EQ(view.Chart().XMin(), z.XMin + kInterval);
+    MoveHeld(At(0.8, 0.8));
+    Release(At(0.8, 0.8));
+    EXPECT_EQ(view.CurrentLevel(), 1);
+    EXPECT_EQ(view.Chart().XMin(), z.XMin + kInterval);
+
+    Press(At(0.3, 0.3));
+    Key(Qt::Key_Minus);
+    EXPECT_EQ(view.CurrentLevel(), 0);
+    EXPECT_EQ(Shown(), view.FullView());
+    MoveHeld(At(0.8, 0.8));
+    Release(At(0.8, 0.8));
+    EXPECT_EQ(view.CurrentLevel(), 0);
+    EXPECT_EQ(Shown(), view.FullView());
+    EXPECT_EQ(view.Level(1), z);
+}
+
 struct ReadOutCase {
     const char* Name;
     int Reading;
