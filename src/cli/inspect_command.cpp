@@ -163,7 +163,7 @@ void PrintStatsJson(const std::vector<TraceFigures>& traces, const CDownloadData
         for (const LevelFigures& l : t.Levels) {
             out << levelSeparator << "{\"label\": " << JsonText(l.Label) << ", \"beyond\": \""
                 << (l.Above ? "above" : "below") << "\", \"readings\": " << l.Readings << ", \"seconds\": " << l.Seconds
-                << ", \"share\": " << JsonNumber(l.Share) << ", \"excursions\": " << l.Excursions << "}";
+                << ", \"share\": " << JsonOptional(l.Share) << ", \"excursions\": " << l.Excursions << "}";
             levelSeparator = ", ";
         }
         out << "]}";

@@ -137,7 +137,9 @@ TraceFigures Figures(const CDownloadData& data, const CSeriesData& series, std::
             beyond = now;
         }
         level.Seconds = static_cast<std::int64_t>(level.Readings) * data.Interval;
-        level.Share = f.Readings > 0 ? static_cast<double>(level.Readings) / static_cast<double>(f.Readings) : 0;
+        // Where every reading is missing nothing is known of the time beyond.
+        if (f.Readings > 0)
+            level.Share = static_cast<double>(level.Readings) / static_cast<double>(f.Readings);
         f.Levels.push_back(level);
     }
     return f;
@@ -273,7 +275,7 @@ StatsTable BuildStatsTable(const std::vector<TraceFigures>& traces, double activ
         });
         row(name + ": share", [&](const TraceFigures& t) {
             const LevelFigures* l = find(t);
-            return l ? FormatFixed(l->Share * 100, 1) + " %" : "";
+            return l && l->Share ? FormatFixed(*l->Share * 100, 1) + " %" : "";
         });
         row(name + ": excursions", [&](const TraceFigures& t) {
             const LevelFigures* l = find(t);

@@ -20,14 +20,18 @@
 // user chooses another.
 inline constexpr double kDefaultActivationEnergy = 83.144;
 
-// One alarm level's figures for a trace.
+// One alarm level's figures for a trace. A reading is beyond a level when it
+// lies strictly above it (high alarm, CO warning level) or strictly below it
+// (low alarm), as the download file's writer treats the high alarm: a reading
+// equal to the level is within it. Each reading is held against its own line's
+// level.
 struct LevelFigures {
-    std::string Label;        // the level's column title (cp1252)
-    bool Above = true;        // above a high alarm or CO warning level; below a low alarm
-    long Readings = 0;        // readings beyond the level
-    std::int64_t Seconds = 0; // their time, one interval per reading
-    double Share = 0;         // of the readings with a value, 0 to 1
-    long Excursions = 0;      // stretches of consecutive readings beyond it; a missing reading ends one
+    std::string Label;           // the level's column title (cp1252)
+    bool Above = true;           // above a high alarm or CO warning level; below a low alarm
+    long Readings = 0;           // readings beyond the level
+    std::int64_t Seconds = 0;    // their time, one interval per reading
+    std::optional<double> Share; // of the readings with a value, 0 to 1; none without any
+    long Excursions = 0;         // stretches of consecutive readings beyond it; a missing reading ends one
 };
 
 struct ValueAt {

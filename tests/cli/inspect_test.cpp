@@ -137,6 +137,23 @@ TEST_F(Inspect, StatsOfATimeRangeAsJson)
     EXPECT_NE(json.find("\"activation_energy\": 83.144"), std::string::npos) << json;
 }
 
+// The range holds only the suspended reading: no share beyond an alarm is known.
+TEST_F(Inspect, StatsOfSuspendedReadingsHaveNoShare)
+{
+    const ToolRun run = Vantrel({"inspect", Write("lab.txt", kHumidityFile), "--stats", "--json", "--from",
+                                 "2009-06-25 11:00", "--to", "2009-06-25 11:00"});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_NE(run.Out.find("{\"label\": \"High Alarm\", \"beyond\": \"above\", \"readings\": 0, \"seconds\": 0, "
+                           "\"share\": null, \"excursions\": 0}"),
+              std::string::npos)
+        << run.Out;
+    const ToolRun text = Vantrel({"inspect", Write("lab.txt", kHumidityFile), "--stats", "--from",
+                                  "2009-06-25 11:00", "--to", "2009-06-25 11:00"});
+    EXPECT_EQ(text.Code, 0) << text.Err;
+    EXPECT_EQ(text.Out.find("\nAbove High Alarm: share"), std::string::npos) << text.Out;
+    EXPECT_NE(text.Out.find("\nAbove High Alarm: time"), std::string::npos) << text.Out;
+}
+
 TEST_F(Inspect, StatsOptionsAreChecked)
 {
     const std::string file = Write("lab.txt", kHumidityFile);

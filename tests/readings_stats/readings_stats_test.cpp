@@ -73,7 +73,7 @@ TEST_F(ReadingsStats, WholeFileMatchesTheHandFigures)
     EXPECT_TRUE(high.Above);
     EXPECT_EQ(high.Readings, 4);
     EXPECT_EQ(high.Seconds, 2400);
-    EXPECT_NEAR(high.Share, 4.0 / 9, 1e-12);
+    EXPECT_NEAR(high.Share.value(), 4.0 / 9, 1e-12);
     EXPECT_EQ(high.Excursions, 3);
     const LevelFigures& low = t.Levels[1];
     EXPECT_FALSE(low.Above);
@@ -279,6 +279,35 @@ INSTANTIATE_TEST_SUITE_P(
                    "Lab,Time,Fahrenheit(\xB0" "F)\r\n1,06/25/2009 10:00:00,-400.0\r\n2,06/25/2009 10:10:00,-450.0\r\n",
                    true, true}),
     [](const auto& p) { return std::string(p.param.Name); });
+
+// A stretch where every reading is suspended has no share beyond a level: none
+// of its time is known. A reading equal to a level is not beyond it.
+TEST(LevelShare, IsNoneWithoutReadingsAndCountsOnlyReadingsStrictlyBeyond)
+{
+    const CDownloadData data = Load("Fridge,Time,Celsius(\xB0" "C),High Alarm,Low Alarm\r\n"
+                                    "1,06/25/2009 10:00:00,8.0,8.0,2.0\r\n"
+                                    "2,06/25/2009 10:10:00,SUSPEND,8.0,2.0\r\n"
+                                    "3,06/25/2009 10:20:00,SUSPEND,8.0,2.0\r\n"
+                                    "4,06/25/2009 10:30:00,9.0,8.0,2.0\r\n"
+                                    "5,06/25/2009 10:40:00,2.0,8.0,2.0\r\n");
+    const std::vector<TraceFigures> suspended = ComputeReadingsStats(data, ReadingsBetween(data, 600, 1200));
+    ASSERT_EQ(suspended[0].Levels.size(), 2u);
+    for (const LevelFigures& l : suspended[0].Levels) {
+        EXPECT_FALSE(l.Share) << l.Label;
+        EXPECT_EQ(l.Seconds, 0);
+    }
+    const StatsTable table = BuildStatsTable(suspended);
+    for (const StatsTable::Row& r : table.Rows)
+        EXPECT_EQ(r.Label.find("share"), std::string::npos) << r.Label << ": " << r.Cells[0];
+
+    const std::vector<TraceFigures> all = ComputeReadingsStats(data, AllReadings(data));
+    const LevelFigures& high = all[0].Levels[0];
+    EXPECT_EQ(high.Readings, 1);
+    EXPECT_EQ(high.Seconds, 600);
+    EXPECT_EQ(high.Share, 1.0 / 3);
+    EXPECT_EQ(all[0].Levels[1].Readings, 0);
+    EXPECT_EQ(all[0].Levels[1].Share, 0.0);
+}
 
 TEST_F(ReadingsStats, TableHoldsTheFiguresAsText)
 {
