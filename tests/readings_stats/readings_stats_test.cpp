@@ -309,6 +309,48 @@ TEST(LevelShare, IsNoneWithoutReadingsAndCountsOnlyReadingsStrictlyBeyond)
     EXPECT_EQ(all[0].Levels[1].Share, 0.0);
 }
 
+// The decimal places of a file's readings follow its last line; a last reading
+// that is suspended has none, yet the extremes keep the digits the file gave.
+struct DecimalsCase {
+    const char* Name;
+    std::string Readings; // data lines
+    std::string Minimum;
+    std::string Maximum;
+};
+
+void PrintTo(const DecimalsCase& c, std::ostream* os) { *os << c.Name; }
+
+class ExtremesText : public ::testing::TestWithParam<DecimalsCase> {};
+
+TEST_P(ExtremesText, KeepTheFilesDigits)
+{
+    const DecimalsCase& c = GetParam();
+    const CDownloadData data = Load("Lab,Time,Celsius(\xB0" "C)\r\n" + c.Readings);
+    const StatsTable table = BuildStatsTable(ComputeReadingsStats(data, AllReadings(data)));
+    const auto cell = [&](const std::string& label) {
+        for (const StatsTable::Row& r : table.Rows)
+            if (r.Label == label)
+                return r.Cells.at(0);
+        return std::string("<no row>");
+    };
+    EXPECT_EQ(cell("Minimum"), c.Minimum + " \u00B0C");
+    EXPECT_EQ(cell("Maximum"), c.Maximum + " \u00B0C");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ExtremesText,
+    ::testing::Values(DecimalsCase{"LastReadingHasOneDecimal",
+                                   "1,06/25/2009 10:00:00,13.5\r\n2,06/25/2009 10:10:00,20.0\r\n", "13.5", "20.0"},
+                      DecimalsCase{"LastReadingSuspended",
+                                   "1,06/25/2009 10:00:00,13.5\r\n2,06/25/2009 10:10:00,20.0\r\n"
+                                   "3,06/25/2009 10:20:00,SUSPEND\r\n",
+                                   "13.5", "20.0"},
+                      DecimalsCase{"LastReadingSuspendedThreeDecimals",
+                                   "1,06/25/2009 10:00:00,0.125\r\n2,06/25/2009 10:10:00,0.250\r\n"
+                                   "3,06/25/2009 10:20:00,SUSPEND\r\n",
+                                   "0.125", "0.250"}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
 TEST_F(ReadingsStats, TableHoldsTheFiguresAsText)
 {
     const StatsTable table = BuildStatsTable(ComputeReadingsStats(data, AllReadings(data)));
