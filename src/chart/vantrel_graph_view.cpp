@@ -275,7 +275,12 @@ void CVantrelGraphView::ZoomOutOneLevel()
     ApplyZoomLevel(level_ - 1);
 }
 
-void CVantrelGraphView::OnZoomOut() { ZoomOutOneLevel(); }
+void CVantrelGraphView::OnZoomOut()
+{
+    // Chosen from the keyboard during a drag, it ends the box first, as the keys do.
+    EndZoomBoxWithoutZooming();
+    ZoomOutOneLevel();
+}
 
 // ---- scrolling ------------------------------------------------------------------
 

@@ -395,34 +395,48 @@ TEST_F(GraphViewZoom, BarMovedWithoutItsThumbTakesTheChartAlong)
     EXPECT_EQ(view.Level(1), z);
 }
 
-// A scroll or zoom key pressed while a box is dragged would move the ranges the
-// box's corners are read against: the key ends the box without zooming, then acts.
-TEST_F(GraphViewZoom, KeyDuringADragEndsTheBoxThenActs)
+// A scroll key or Zoom Out arriving while a box is dragged would move the ranges
+// the box's corners are read against: the box ends without zooming, then the key
+// or command acts.
+struct InterruptCase {
+    const char* Name;
+    int Key;          // 0: the "Zoom Out" command
+    int Level;        // level after
+    int FirstReading; // of the X range shown after
+};
+
+void PrintTo(const InterruptCase& c, std::ostream* os) { *os << c.Name; }
+
+class GraphViewDragInterrupted : public GraphViewZoom, public ::testing::WithParamInterface<InterruptCase> {};
+
+TEST_P(GraphViewDragInterrupted, EndsTheBoxThenActs)
 {
+    const InterruptCase& c = GetParam();
     Drag(At(0.25, 0.1), At(0.5, 0.9)); // readings 30 to 60
     ASSERT_EQ(view.CurrentLevel(), 1);
     const ZoomLevel z = view.Level(1);
 
     Press(At(0.3, 0.3));
-    Key(Qt::Key_Right);
+    if (c.Key != 0)
+        Key(c.Key);
+    else
+        view.OnZoomOut();
     EXPECT_FALSE(view.Chart().ZoomBox().has_value());
-    EXPECT_EQ(view.CurrentLevel(), 1);
-    EXPECT_EQ(view.Chart().XMin(), z.XMin + kInterval);
+    EXPECT_EQ(view.CurrentLevel(), c.Level);
+    const ZoomLevel after = Shown();
+    EXPECT_EQ(after.XMin, c.FirstReading * kInterval);
     MoveHeld(At(0.8, 0.8));
     Release(At(0.8, 0.8));
-    EXPECT_EQ(view.CurrentLevel(), 1);
-    EXPECT_EQ(view.Chart().XMin(), z.XMin + kInterval);
-
-    Press(At(0.3, 0.3));
-    Key(Qt::Key_Minus);
-    EXPECT_EQ(view.CurrentLevel(), 0);
-    EXPECT_EQ(Shown(), view.FullView());
-    MoveHeld(At(0.8, 0.8));
-    Release(At(0.8, 0.8));
-    EXPECT_EQ(view.CurrentLevel(), 0);
-    EXPECT_EQ(Shown(), view.FullView());
+    EXPECT_EQ(view.CurrentLevel(), c.Level);
+    EXPECT_EQ(Shown(), after);
     EXPECT_EQ(view.Level(1), z);
 }
+
+INSTANTIATE_TEST_SUITE_P(Interruptions, GraphViewDragInterrupted,
+                         ::testing::Values(InterruptCase{"LineRightKey", Qt::Key_Right, 1, 31},
+                                           InterruptCase{"ZoomOutKey", Qt::Key_Minus, 0, 0},
+                                           InterruptCase{"ZoomOutCommand", 0, 0, 0}),
+                         [](const auto& p) { return std::string(p.param.Name); });
 
 struct ReadOutCase {
     const char* Name;
