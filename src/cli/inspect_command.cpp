@@ -11,7 +11,6 @@
 
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <optional>
 #include <system_error>
 #include <cstdint>
@@ -173,25 +172,32 @@ void PrintStatsJson(const std::vector<TraceFigures>& traces, const CDownloadData
 }
 
 // X of a time given on the command line: seconds after the first reading.
-double XOf(const CDownloadData& d, const std::string& text, std::string_view what)
+double XOf(const CDownloadData& d, const CalendarTime& t)
 {
-    return static_cast<double>(WallClockSeconds(ParseDateTime(text, what)) - d.StartSeconds());
+    return static_cast<double>(WallClockSeconds(t) - d.StartSeconds());
 }
 
+std::optional<CalendarTime> TimeOption(const std::optional<std::string>& text, std::string_view what)
+{
+    return text ? std::optional(ParseDateTime(*text, what)) : std::nullopt;
+}
+
+// The range the statistics dialog offers: below 1 kJ/mol the formula loses its
+// precision in a double, and no activation energy of interest lies beyond 1000.
 double ParseActivationEnergy(const std::string& text)
 {
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || !(value > 0) || !std::isfinite(value))
-        throw CUsageError("--activation-energy must be a positive number of kJ/mol");
+    if (error != std::errc{} || end != text.data() + text.size() || !(value >= 1 && value <= 1000))
+        throw CUsageError("--activation-energy must be a number of kJ/mol from 1 to 1000");
     return value;
 }
 
-int RunStats(const CDownloadData& d, const std::optional<std::string>& from, const std::optional<std::string>& to,
+int RunStats(const CDownloadData& d, const std::optional<CalendarTime>& from, const std::optional<CalendarTime>& to,
              double activationEnergy, bool json, std::ostream& out)
 {
-    const double xMin = from ? XOf(d, *from, "--from") : 0.0;
-    const double xMax = to ? XOf(d, *to, "--to") : d.LastX();
+    const double xMin = from ? XOf(d, *from) : 0.0;
+    const double xMax = to ? XOf(d, *to) : d.LastX();
     const ReadingRange range = ReadingsBetween(d, xMin, xMax);
     const std::vector<TraceFigures> traces = ComputeReadingsStats(d, range, activationEnergy);
     if (json) {
@@ -217,13 +223,17 @@ int RunInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!stats && (from || to || energy))
         throw CUsageError("--from, --to and --activation-energy go with --stats");
     const double activationEnergy = energy ? ParseActivationEnergy(*energy) : kDefaultActivationEnergy;
+    const std::optional<CalendarTime> fromTime = TimeOption(from, "--from");
+    const std::optional<CalendarTime> toTime = TimeOption(to, "--to");
+    if (fromTime && toTime && WallClockSeconds(*fromTime) > WallClockSeconds(*toTime))
+        throw CUsageError("--from must not be later than --to");
 
     CDownloadData data;
     CStreamPrompter prompter(err);
     if (!ReadDownloadFile(file, data, prompter))
         return kExitFailure;
     if (stats)
-        return RunStats(data, from, to, activationEnergy, json, out);
+        return RunStats(data, fromTime, toTime, activationEnergy, json, out);
     if (json)
         PrintJson(data, out);
     else

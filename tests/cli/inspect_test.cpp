@@ -165,4 +165,31 @@ TEST_F(Inspect, StatsOptionsAreChecked)
     EXPECT_NE(energy.Out.find("Mean kinetic temperature (60.000 kJ/mol)"), std::string::npos) << energy.Out;
 }
 
+// A range that ends before it starts, and activation energies outside what the
+// statistics dialog takes, are wrong command lines with their own message.
+TEST_F(Inspect, StatsRangeAndActivationEnergyOutOfBounds)
+{
+    const std::string file = Write("lab.txt", kHumidityFile);
+    const struct {
+        std::vector<std::string> Options;
+        const char* Message;
+    } cases[] = {
+        {{"--from", "2009-06-25 12:00", "--to", "2009-06-25 10:00"}, "--from must not be later than --to"},
+        {{"--activation-energy", "0.5"}, "--activation-energy must be a number of kJ/mol from 1 to 1000"},
+        {{"--activation-energy", "1e-320"}, "--activation-energy must be a number of kJ/mol from 1 to 1000"},
+        {{"--activation-energy", "1001"}, "--activation-energy must be a number of kJ/mol from 1 to 1000"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"inspect", file, "--stats"};
+        args.insert(args.end(), c.Options.begin(), c.Options.end());
+        const ToolRun run = Vantrel(args);
+        EXPECT_EQ(run.Code, 2) << c.Options[1];
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+        EXPECT_TRUE(run.Out.empty()) << run.Out;
+    }
+    for (const char* energy : {"1", "1000"})
+        EXPECT_EQ(Vantrel({"inspect", file, "--stats", "--activation-energy", energy}).Code, 0) << energy;
+    EXPECT_EQ(Vantrel({"inspect", file, "--stats", "--from", "2009-06-25 11:00", "--to", "2009-06-25 11:00"}).Code, 0);
+}
+
 } // namespace
