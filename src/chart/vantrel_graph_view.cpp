@@ -467,8 +467,9 @@ void CVantrelGraphView::EndVScroll(double p)
     };
     const double range = vMax_;
     const auto [yMin, yMax] = window(onStep(full.YMax - p * step), yHeight_, full.YMin, full.YMax);
-    // The Y2 window moves in proportion; it has no steps of its own.
-    double y2Max = full.Y2Max;
+    // The Y2 window moves in proportion; it has no steps of its own. Where the Y
+    // window has no room to move, neither has the Y2 one.
+    double y2Max = chart_->YMax(ChartAxis::Y2);
     if (range > 0)
         y2Max = full.Y2Max - ((full.Y2Max - full.Y2Min - y2Height_) / range) * p;
     const double y2Height = y2Height_;

@@ -366,6 +366,34 @@ TEST_F(GraphViewZoom, VerticalScrollStepsTheYWindowAndMovesY2InProportion)
     EXPECT_EQ(Shown(), view.FullView());
 }
 
+// A box whose Y edges snap onto the full Y range leaves nothing to scroll
+// vertically while its Y2 range, snapped to the same steps, may fall short of the
+// full Y2 one: the vertical keys then move neither axis.
+TEST_F(GraphViewZoom, NothingToScrollVerticallyLeavesY2Alone)
+{
+    const ZoomLevel full = view.FullView();
+    int row = -1;
+    for (int y = plot.top() + 1; y < plot.center().y() && row < 0; ++y) {
+        const QPoint p{plot.center().x(), y};
+        if (view.Chart().Map(ChartAxis::Y, p).y() > full.YMax - 0.1 &&
+            view.Chart().Map(ChartAxis::Y2, p).y() < full.Y2Max - 0.1 - 1e-9)
+            row = y;
+    }
+    if (row < 0)
+        GTEST_SKIP() << "no row of this layout snaps Y to the top and Y2 below it";
+    Drag({At(0.2, 0).x(), row}, At(0.6, 1.5));
+    ASSERT_EQ(view.CurrentLevel(), 1);
+    const ZoomLevel z = view.Level(1);
+    ASSERT_EQ(z.YMax, full.YMax);
+    ASSERT_EQ(z.YMin, full.YMin);
+    ASSERT_LT(z.Y2Max, full.Y2Max);
+    EXPECT_FALSE(view.VerticalScrollBar()->isVisible());
+    for (const int key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp}) {
+        Key(key);
+        EXPECT_EQ(Shown(), z) << key;
+    }
+}
+
 // The wheel over a bar and its "Scroll here" move the bar without its thumb held:
 // the chart goes where the bar went, as when a dragged thumb is let go.
 TEST_F(GraphViewZoom, BarMovedWithoutItsThumbTakesTheChartAlong)
