@@ -307,8 +307,13 @@ bool ReadDataLine(std::string_view line, std::size_t index, CDownloadData& data)
     CSeriesData& secondary = data.Secondary;
     const double x = static_cast<double>(index) * data.Interval;
 
-    const double value = Contains(UpperCase(*reading), kSuspend) ? kGapValue : ValueOf(*reading);
-    primary.DecimalPlaces = DecimalPlacesOf(*reading);
+    const bool suspended = Contains(UpperCase(*reading), kSuspend);
+    const double value = suspended ? kGapValue : ValueOf(*reading);
+    // A suspended reading has no digits to tell: the axis and the read-out keep
+    // those of the last reading taken, else a file ending in a suspension would
+    // show 13.5 as 14.
+    if (!suspended)
+        primary.DecimalPlaces = DecimalPlacesOf(*reading);
     double high = 0;
     double low = 0;
     if (!TakeLevel(tokens, primary.HighPresent, high) || !TakeLevel(tokens, primary.LowPresent, low))

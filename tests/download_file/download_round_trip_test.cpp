@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -279,7 +281,10 @@ TEST_P(RoundTrip, ReaderSeesWhatTheWriterWrote)
             EXPECT_EQ(h.Data.Set(CSeriesData::ReadingsSet).PointCount(), 0u);
         }
     }
-    const std::string& lastReading = lines.back()[2];
+    // The last reading taken: a suspension has no digits.
+    const auto header = std::prev(lines.rend());
+    const auto taken = std::find_if(lines.rbegin(), header, [](const auto& l) { return l[2] != "SUSPEND"; });
+    const std::string lastReading = taken == header ? std::string() : (*taken)[2];
     const std::size_t point = lastReading.find('.');
     EXPECT_EQ(p.DecimalPlaces, point == std::string::npos ? 0 : static_cast<int>(lastReading.size() - point - 1));
 }
