@@ -277,7 +277,7 @@ void CVantrelGraphView::ZoomOutOneLevel()
 
 void CVantrelGraphView::OnZoomOut()
 {
-    // Chosen from the keyboard during a drag, it ends the box first, as the keys do.
+    // Chosen from the keyboard during a drag, it ends the box first.
     EndZoomBoxWithoutZooming();
     ZoomOutOneLevel();
 }
@@ -646,8 +646,7 @@ void CVantrelGraphView::keyPressEvent(QKeyEvent* event)
         v(ScrollEvent::PageForward);
         break;
     case Qt::Key_Minus:
-        EndZoomBoxWithoutZooming();
-        ZoomOutOneLevel();
+        OnZoomOut();
         break;
     default:
         QWidget::keyPressEvent(event);
