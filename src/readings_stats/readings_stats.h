@@ -51,7 +51,7 @@ struct TraceFigures {
     std::optional<CalendarTime> First;
     std::optional<CalendarTime> Last;
     std::optional<ValueAt> Min; // the first reading of the lowest value
-    std::optional<ValueAt> Max;
+    std::optional<ValueAt> Max; // the first reading of the highest value
     std::optional<double> Mean;   // none where it lies beyond a double's range
     std::optional<double> StdDev; // of the readings as a sample (n - 1), from two readings on
     std::optional<double> Mkt;    // temperatures only, in the trace's own units; none when one
