@@ -4,7 +4,6 @@
 #include "logger/number_format.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -44,20 +43,6 @@ std::string Upper(std::string text)
     return text;
 }
 
-// The fewest digits after the point, at most six, that give v back exactly.
-int DecimalsOf(double v)
-{
-    constexpr int kMost = 6;
-    for (int decimals = 0; decimals < kMost; ++decimals) {
-        const std::string text = FormatFixed(v, decimals);
-        double back = 0;
-        std::from_chars(text.data(), text.data() + text.size(), back);
-        if (back == v)
-            return decimals;
-    }
-    return kMost;
-}
-
 struct LevelSource {
     std::size_t Set;
     const std::string* Label;
@@ -89,15 +74,6 @@ TraceFigures Figures(const CDownloadData& data, const CSeriesData& series, std::
     const long last = std::min(range.Last, values.LastPoint());
     const auto timeOf = [&](long i) { return data.TimeAt(static_cast<double>(i) * data.Interval); };
 
-    // The decimal places of the readings come from the file's last line, which
-    // has none when its reading is suspended; the readings shown tell them then,
-    // so that no extreme is shown rounded.
-    const bool decimalsFromValues =
-        series.Kind() == SeriesKind::Primary && set == CSeriesData::ReadingsSet && values.LastPoint() >= 0 &&
-        IsGapValue(values.Y(static_cast<std::size_t>(values.LastPoint())));
-    if (decimalsFromValues)
-        f.Decimals = 0;
-
     const TemperatureScale scale = set == CSeriesData::ReadingsSet ? ScaleOf(series) : TemperatureScale::None;
     std::vector<double> kelvin;
     double mean = 0;
@@ -115,8 +91,6 @@ TraceFigures Figures(const CDownloadData& data, const CSeriesData& series, std::
         }
         inGap = false;
         ++f.Readings;
-        if (decimalsFromValues)
-            f.Decimals = std::max(f.Decimals, DecimalsOf(v));
         if (f.Readings == 1)
             f.First = timeOf(i);
         f.Last = timeOf(i);

@@ -309,8 +309,8 @@ TEST(LevelShare, IsNoneWithoutReadingsAndCountsOnlyReadingsStrictlyBeyond)
     EXPECT_EQ(all[0].Levels[1].Share, 0.0);
 }
 
-// The decimal places of a file's readings follow its last line; a last reading
-// that is suspended has none, yet the extremes keep the digits the file gave.
+// The extremes keep the digits the file gave them, also when its last reading
+// is suspended and has no digits to tell.
 struct DecimalsCase {
     const char* Name;
     std::string Readings; // data lines
