@@ -165,6 +165,12 @@ DownloadWriteResult WriteDownloadFile(std::ostream& out, const CLogger& logger, 
         rhAlarms += "," + FormatFixed(s.GetRhHighAlarm(), 1);
     if (s.HasStatus(status_flag::RhLowAlarmEnabled))
         rhAlarms += "," + FormatFixed(s.GetRhLowAlarm(), 1);
+    // Carbon monoxide and pressure or current loggers keep their high alarm level
+    // parked at the end of what they measure, where the user never sets it: a
+    // reading beyond it is no reading, and is written as suspended. On every
+    // other logger the level is the user's alarm, and a reading above it is the
+    // very reading the file must keep.
+    const bool overRangeLevel = IsCoType(type) || IsScaledType(type);
     const double highAlarm = logger.GetHighAlarmValue();
 
     out << HeaderLine(s) << kLineEnd;
@@ -204,7 +210,7 @@ DownloadWriteResult WriteDownloadFile(std::ostream& out, const CLogger& logger, 
         line += kSeparator;
         if (rawThermocouple)
             line += FormatFixed(entry, 0);
-        else if (logger.RawToValue(entry) > highAlarm)
+        else if (overRangeLevel && logger.RawToValue(entry) > highAlarm)
             line += kSuspend;
         else
             line += logger.FormatReading(entry);

@@ -292,14 +292,14 @@ TEST_P(RoundTrip, ReaderSeesWhatTheWriterWrote)
 INSTANTIATE_TEST_SUITE_P(EveryLoggerType, RoundTrip, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<LoggerCase>& param) { return param.param.Name; });
 
-TEST(RoundTrip, GapsAndDewPointErrorsComeBackAsGaps)
+TEST(RoundTrip, AlarmExcursionsComeBackAsReadingsAndDewPointErrorsAsGaps)
 {
     const LoggerCase c = Cases()[3]; // humidity, all alarms
     CDownloadData data;
     CScriptedPrompter prompter;
     ASSERT_TRUE(ReadBack(Written(*MakeLogger(c), c.Entries), data, prompter));
     // Entry 150 (35.0) lies above the 30.0 high alarm; the humidity entry 0 has no dew point.
-    EXPECT_EQ(data.Primary.Data.Set(CSeriesData::ReadingsSet).Y(2), kGapValue);
+    EXPECT_EQ(data.Primary.Data.Set(CSeriesData::ReadingsSet).Y(2), 35.0);
     EXPECT_EQ(data.Primary.Data.Set(CSeriesData::ExtraSet).Y(1), kGapValue);
     EXPECT_EQ(data.Secondary.Data.Set(CSeriesData::ReadingsSet).Y(1), 0.0);
 }

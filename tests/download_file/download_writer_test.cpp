@@ -59,14 +59,14 @@ TEST(DownloadWriter, TemperatureLoggerFile)
     const CLogger logger = TemperatureLogger();
     ReadingBuffer buffer;
     buffer[0] = 121; // 20.5
-    buffer[1] = 140; // exactly the high level: a value
-    buffer[2] = 141; // above it: suspended
+    buffer[1] = 140; // exactly the high level
+    buffer[2] = 141; // above it: the excursion the alarm is there for
     const Written w = Write(logger, buffer);
     ASSERT_TRUE(w.Result.Ok) << w.Result.Error;
     EXPECT_EQ(w.Bytes, "Freezer 2,Time,Celsius(\xB0" "C),High Alarm,Low Alarm,Serial Number\r\n"
                        "1,06/15/2009 23:55:00,20.5,30.0,10.0,000000042\r\n"
                        "2,06/16/2009 00:05:00,30.0,30.0,10.0\r\n"
-                       "3,06/16/2009 00:15:00,SUSPEND,30.0,10.0\r\n");
+                       "3,06/16/2009 00:15:00,30.5,30.0,10.0\r\n");
     EXPECT_EQ(w.Result.LinesWritten, 3);
 }
 
@@ -76,9 +76,9 @@ TEST(DownloadWriter, AlarmColumnsFollowTheEnabledAlarms)
     logger.Settings.SetHighAlarmEnabled(false);
     logger.Settings.SetReadingCount(1);
     ReadingBuffer buffer;
-    buffer[0] = 150; // above the disabled high level: still suspended
+    buffer[0] = 150; // above the disabled high level
     EXPECT_EQ(Write(logger, buffer).Bytes, "Freezer 2,Time,Celsius(\xB0" "C),Low Alarm,Serial Number\r\n"
-                                           "1,06/15/2009 23:55:00,SUSPEND,10.0,000000042\r\n");
+                                           "1,06/15/2009 23:55:00,35.0,10.0,000000042\r\n");
 
     logger.Settings.SetReadingCount(0);
     EXPECT_EQ(Write(logger, buffer).Bytes, "Freezer 2,Time,Celsius(\xB0" "C),Low Alarm,Serial Number\r\n");
@@ -295,10 +295,10 @@ TEST(DownloadWriter, StoredTextsCannotBreakTheColumns)
     current.Settings.SetReadingCount(2);
     current.Settings.SetSampleInterval(1);
     buffer[0] = 39283; // 12 mA: 50.0
-    buffer[1] = 39283;
+    buffer[1] = 65000; // beyond the high level, which on these loggers marks the end of the range
     const std::string lines = Write(current, buffer).Bytes;
     EXPECT_NE(lines.find("\r\n1,01/01/2000 00:00:00,50.0,75.0,12;5,000000000\r\n"), std::string::npos) << lines;
-    EXPECT_NE(lines.find("\r\n2,01/01/2000 00:00:01,50.0,75.0,12;5\r\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("\r\n2,01/01/2000 00:00:01,SUSPEND,75.0,12;5\r\n"), std::string::npos) << lines;
 }
 
 // Shown values are narrowed to a float before they are printed: at 100 %rh the
@@ -396,6 +396,22 @@ TEST(DownloadWriter, InvalidStartFieldsStampFromTheSubstituteStart)
     ASSERT_TRUE(w.Result.Ok);
     EXPECT_NE(w.Bytes.find("\r\n1,01/01/2000 00:00:00,"), std::string::npos);
     EXPECT_FALSE(w.Result.Warning.empty());
+}
+
+// On loggers whose high alarm the user sets, a reading above the level (enabled
+// or not) is a reading like any other: the file is where the excursion is read.
+TEST(DownloadWriter, ReadingsAboveAUserAlarmAreKept)
+{
+    for (const int type : {1, 2, 3, 8, 10, 12, 13}) {
+        CLogger logger = TemperatureLogger();
+        logger.Settings.SetTypeCode(static_cast<std::uint8_t>(type));
+        logger.Settings.SetReadingCount(1);
+        ReadingBuffer buffer;
+        buffer[0] = 200; // far above the level of 30.0
+        buffer[1] = 100;
+        const std::string bytes = Write(logger, buffer).Bytes;
+        EXPECT_EQ(bytes.find("SUSPEND"), std::string::npos) << "type " << type << ":\n" << bytes;
+    }
 }
 
 TEST(DownloadWriter, RawThermocoupleReadingsAreNeverSuspended)

@@ -193,7 +193,7 @@ const std::vector<std::uint8_t> kThreeReadings{120, 140, 141};
 const std::string kThreeReadingsFile = "Cold Room 4,Time,Celsius(\xB0" "C),High Alarm,Low Alarm,Serial Number\r\n"
                                        "1,06/15/2009 23:55:00,20.0,30.0,10.0,000001234\r\n"
                                        "2,06/16/2009 00:05:00,30.0,30.0,10.0\r\n"
-                                       "3,06/16/2009 00:15:00,SUSPEND,30.0,10.0\r\n";
+                                       "3,06/16/2009 00:15:00,30.5,30.0,10.0\r\n";
 
 class StopAndDownload : public testing::Test {
 protected:
