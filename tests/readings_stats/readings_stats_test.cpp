@@ -3,6 +3,9 @@
 // by hand for a few temperatures.
 
 #include "download_file/download_reader.h"
+#include "download_file/download_writer.h"
+#include "logger/logger.h"
+#include "logger/reading_buffer.h"
 #include "readings_stats/readings_stats.h"
 #include "support/scripted_prompter.h"
 
@@ -373,6 +376,48 @@ TEST_F(ReadingsStats, TableHoldsTheFiguresAsText)
     const std::string tabbed = StatsTableTabbed(table);
     EXPECT_EQ(tabbed.substr(0, tabbed.find('\n')), "Figure\tCelsius\tdew point\tHumidity");
     EXPECT_EQ(FormatDuration(3 * 86400 + 4 * 3600 + 5 * 60 + 6), "3 d 04:05:06");
+}
+
+// A file as a download writes it: the warm spell above the user's high alarm is
+// in the file as readings, so its time and excursion are counted.
+TEST(DownloadedFile, CountsTheTimeAboveTheUsersHighAlarm)
+{
+    CLogger logger; // type 1 in Celsius: raw x 0.5 - 40
+    LoggerSettings& s = logger.Settings;
+    s.SetTypeCode(1);
+    s.SetLoggerName("Fridge");
+    s.SetCalGain(0.5f);
+    s.SetCalOffset(-40.0f);
+    s.SetHighAlarmRaw(96); // 8.0
+    s.SetHighAlarmEnabled(true);
+    s.SetSampleInterval(600);
+    s.SetReadingCount(4);
+    s.SetStartYear(9);
+    s.SetStartMonth(6);
+    s.SetStartDay(25);
+    s.SetStartHour(10);
+    ReadingBuffer buffer;
+    buffer[0] = 90;  // 5.0
+    buffer[1] = 98;  // 9.0
+    buffer[2] = 100; // 10.0
+    buffer[3] = 92;  // 6.0
+    std::ostringstream written(std::ios::binary);
+    ASSERT_TRUE(WriteDownloadFile(written, logger, buffer).Ok);
+
+    const std::string file = written.str();
+    std::istringstream in(file);
+    CDownloadData data;
+    CScriptedPrompter prompter;
+    ASSERT_TRUE(ReadDownloadStream(in, static_cast<std::int64_t>(file.size()), data, prompter)) << file;
+    const auto traces = ComputeReadingsStats(data, AllReadings(data));
+    ASSERT_FALSE(traces.empty());
+    ASSERT_EQ(traces[0].Levels.size(), 1u);
+    const LevelFigures& high = traces[0].Levels[0];
+    EXPECT_EQ(high.Readings, 2) << file;
+    EXPECT_EQ(high.Seconds, 1200);
+    EXPECT_EQ(high.Excursions, 1);
+    ASSERT_TRUE(traces[0].Max);
+    EXPECT_EQ(traces[0].Max->Value, 10.0);
 }
 
 } // namespace
