@@ -161,6 +161,9 @@ CalendarTime ParseDateTime(std::string_view text, std::string_view what)
         const char sep = rest.front();
         if (sep != separators[count] && !(count == 2 && sep == 'T'))
             break;
+        // A separator ends the text only when nothing follows it: "10:" names no minute.
+        if (rest.size() == 1)
+            break;
         rest.remove_prefix(1);
     }
     t.Year = fields[0];

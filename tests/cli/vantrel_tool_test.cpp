@@ -385,6 +385,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "--interval must be one of 1, 2, 10, 30, 60, 300, 1800, 3600, 21600, 43200 seconds"},
         UsageCase{{"start", "--at", "2026-13-01 00:00"},
                   "--at must be a date and time such as \"2026-06-15 14:30:00\", not \"2026-13-01 00:00\""},
+        UsageCase{{"start", "--at", "2026-06-15 14:"},
+                  "--at must be a date and time such as \"2026-06-15 14:30:00\", not \"2026-06-15 14:\""},
         UsageCase{{"sim", "new", "x"}, "sim new needs --type N (or a --block that holds one)"},
         UsageCase{{"sim", "new", "x", "--type", "abc"}, "--type must be a whole number, not \"abc\""},
         UsageCase{{"sim", "advance", "x", "3 hours"},
