@@ -83,11 +83,10 @@ int ExportGraphPicture(const QString& outputPath, const QString& downloadFile, s
         std::async(std::launch::async, [&] { return ReadDownloadFile(file, document, prompter); });
     CVantrelGraphView view;
     view.resize(kPictureSize);
-    QImage picture;
-    if (!pdf) {
-        picture = QImage(kPictureSize, QImage::Format_RGB32);
-        view.Chart().RenderInto(picture); // the empty chart
-    }
+    // The empty chart drawn meanwhile loads the fonts and maps the picture's
+    // memory; a PDF page needs only the fonts, which a small picture loads too.
+    QImage picture(pdf ? QSize(64, 48) : kPictureSize, QImage::Format_RGB32);
+    view.Chart().RenderInto(picture);
     if (!read.get())
         return 1;
     view.OnInitialUpdate(document);
