@@ -7,6 +7,7 @@
 #include "download_file/series_data.h"
 #include "logger/calendar.h"
 #include "logger/code_page.h"
+#include "logger/number_format.h"
 #include "readings_stats/readings_stats.h"
 
 #include <array>
@@ -182,14 +183,14 @@ std::optional<CalendarTime> TimeOption(const std::optional<std::string>& text, s
     return text ? std::optional(ParseDateTime(*text, what)) : std::nullopt;
 }
 
-// The range the statistics dialog offers: below 1 kJ/mol the formula loses its
-// precision in a double, and no activation energy of interest lies beyond 1000.
 double ParseActivationEnergy(const std::string& text)
 {
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || !(value >= 1 && value <= 1000))
-        throw CUsageError("--activation-energy must be a number of kJ/mol from 1 to 1000");
+    if (error != std::errc{} || end != text.data() + text.size() ||
+        !(value >= kMinActivationEnergy && value <= kMaxActivationEnergy))
+        throw CUsageError("--activation-energy must be a number of kJ/mol from " + FormatFixed(kMinActivationEnergy, 0) +
+                          " to " + FormatFixed(kMaxActivationEnergy, 0));
     return value;
 }
 

@@ -20,7 +20,7 @@ CStatisticsDialog::CStatisticsDialog(const CDownloadData& document, double xMin,
       energy_(new QDoubleSpinBox(this)), copy_(new QPushButton("&Copy", this))
 {
     setWindowTitle("Statistics");
-    energy_->setRange(1, 1000);
+    energy_->setRange(kMinActivationEnergy, kMaxActivationEnergy);
     energy_->setDecimals(3);
     energy_->setSuffix(" kJ/mol");
     energy_->setValue(kDefaultActivationEnergy);

@@ -19,6 +19,10 @@
 // The activation energy of the mean kinetic temperature, kJ/mol, unless the
 // user chooses another.
 inline constexpr double kDefaultActivationEnergy = 83.144;
+// The activation energies a user may choose: below 1 kJ/mol the formula loses
+// its precision in a double, and none of interest lies beyond 1000.
+inline constexpr double kMinActivationEnergy = 1;
+inline constexpr double kMaxActivationEnergy = 1000;
 
 // One alarm level's figures for a trace. A reading is beyond a level when it
 // lies strictly above it (high alarm, CO warning level) or strictly below it
