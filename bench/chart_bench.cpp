@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
