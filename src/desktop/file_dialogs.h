@@ -16,6 +16,7 @@ struct FileDialogRequest {
     std::vector<FileFilter> Filters; // the first is selected
     QString DefaultSuffix;           // added to a name typed without one ("txt")
     QString InitialName;             // proposed file name, may be empty
+    QString Folder;                  // the folder the dialog starts in; empty: the working folder
     bool ConfirmOverwrite = true;    // save: ask before replacing an existing file
     bool MustExist = true;           // open: only an existing file can be chosen
 };

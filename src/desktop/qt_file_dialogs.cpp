@@ -2,6 +2,7 @@
 
 #include "desktop/busy_cursor.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 std::optional<QString> CQtFileDialogs::OpenFile(const FileDialogRequest& request) { return Run(request, false); }
@@ -22,8 +23,10 @@ std::optional<QString> CQtFileDialogs::Run(const FileDialogRequest& request, boo
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(request.MustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
+    if (!request.Folder.isEmpty())
+        dialog.setDirectory(request.Folder);
     if (!request.InitialName.isEmpty())
-        dialog.selectFile(request.InitialName);
+        dialog.selectFile(request.Folder.isEmpty() ? request.InitialName : QDir(request.Folder).filePath(request.InitialName));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
