@@ -97,6 +97,10 @@ bool PrepareArchiveDownload(std::string bytes, std::string fileName, const Archi
                             const ArchiveLoggerIdentity& identity, ArchiveDownload& download,
                             std::string& error);
 
+// A serial number as the file writes it: digits padded to nine with zeros
+// ("42" and "000000042" name the same logger). Other text stays as it is.
+std::string NormalisedSerialNumber(std::string_view serial);
+
 // The origin of something done now by this process: host, user, clock.
 ArchiveOrigin CurrentArchiveOrigin(std::string program, std::string how);
 

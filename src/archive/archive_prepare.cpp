@@ -1,0 +1,240 @@
+// Making an archive entry of a download file's bytes: the reader and the
+// statistics core say what the file holds, exactly as the graph program sees it.
+
+#include "archive/archive.h"
+#include "archive/archive_codec.h"
+
+#include "download_file/download_reader.h"
+#include "download_file/series_data.h"
+#include "logger/calendar.h"
+#include "logger/code_page.h"
+#include "logger/logger_types.h"
+#include "logger/prompter.h"
+#include "readings_stats/readings_stats.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <sstream>
+
+namespace {
+
+// Keeps the reader's message instead of showing it.
+class CCapturingPrompter final : public Prompter {
+public:
+    MessageAnswer Ask(std::string_view text, MessageIcon, MessageButtons buttons) override
+    {
+        if (!message.empty())
+            message += ' ';
+        message += text;
+        return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+    }
+    std::string message;
+};
+
+// The fields of a line as the reader takes them: empty fields are skipped.
+std::vector<std::string_view> Fields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    std::size_t pos = 0;
+    while (pos <= line.size()) {
+        std::size_t end = line.find(',', pos);
+        if (end == std::string_view::npos)
+            end = line.size();
+        if (end > pos)
+            fields.push_back(line.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return fields;
+}
+
+std::string_view Line(std::string_view bytes, std::size_t& pos)
+{
+    std::size_t end = bytes.find('\n', pos);
+    if (end == std::string_view::npos)
+        end = bytes.size();
+    std::string_view line = bytes.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
+// The first data line's field under the "Serial Number" column, digits only.
+std::string SerialNumberOf(std::string_view bytes)
+{
+    std::size_t pos = 0;
+    const std::vector<std::string_view> header = Fields(Line(bytes, pos));
+    if (pos > bytes.size())
+        return {};
+    const std::vector<std::string_view> first = Fields(Line(bytes, pos));
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (header[i] != "Serial Number")
+            continue;
+        if (i >= first.size())
+            return {};
+        const std::string_view serial = first[i];
+        for (char c : serial)
+            if (c < '0' || c > '9')
+                return {};
+        return std::string(serial);
+    }
+    return {};
+}
+
+std::string TypeOfCode(int code)
+{
+    if (IsCoType(code))
+        return "carbon monoxide";
+    if (IsHumidityType(code))
+        return "humidity";
+    if (code == 5 || code == 7)
+        return "current";
+    if (IsScaledType(code))
+        return "pressure";
+    return "temperature";
+}
+
+// The kind of logger from the file's columns alone.
+std::string TypeOfColumns(const CDownloadData& d)
+{
+    if (d.Secondary.Present)
+        return "humidity";
+    const std::string& name = d.Primary.Name;
+    if (name == "CO")
+        return "carbon monoxide";
+    if (name == "Current")
+        return "current";
+    if (name.rfind("PA ", 0) == 0 || name.rfind("WC ", 0) == 0)
+        return "pressure";
+    return "temperature";
+}
+
+std::optional<double> LevelValue(const CSeriesData& s, const std::string& label)
+{
+    std::size_t set = 0;
+    if (s.HighPresent && label == s.HighLabel)
+        set = CSeriesData::HighSet;
+    else if (s.LowPresent && label == s.LowLabel)
+        set = CSeriesData::LowSet;
+    else
+        return std::nullopt;
+    const CChartDataSet& levels = s.Data.Set(set);
+    if (levels.StoredPoints() == 0 || IsGapValue(levels.Y(0)))
+        return std::nullopt;
+    return levels.Y(0);
+}
+
+std::string DigitsOf(const std::string& serial)
+{
+    std::string digits;
+    for (char c : serial)
+        if (c >= '0' && c <= '9')
+            digits += c;
+    return digits;
+}
+
+} // namespace
+
+std::string NormalisedSerialNumber(std::string_view serial)
+{
+    std::string s(serial);
+    for (char c : s)
+        if (c < '0' || c > '9')
+            return s;
+    if (!s.empty() && s.size() < 9)
+        s.insert(0, 9 - s.size(), '0');
+    return s;
+}
+
+bool PrepareArchiveDownload(std::string bytes, std::string fileName, const ArchiveOrigin& origin,
+                            const ArchiveLoggerIdentity& identity, ArchiveDownload& download, std::string& error)
+{
+    try {
+        CDownloadData data;
+        CCapturingPrompter prompter;
+        std::istringstream in(bytes);
+        if (!ReadDownloadStream(in, static_cast<std::int64_t>(bytes.size()), data, prompter)) {
+            error = prompter.message.empty() ? "the file is not a download file" : prompter.message;
+            return false;
+        }
+        ArchiveEntry& e = download.Entry;
+        e = {};
+        e.Sha256 = Sha256Hex(bytes);
+        e.FileBytes = static_cast<std::int64_t>(bytes.size());
+        e.FileName = std::move(fileName);
+        e.SerialNumber = NormalisedSerialNumber(identity.SerialNumber ? DigitsOf(*identity.SerialNumber)
+                                                                      : SerialNumberOf(bytes));
+        e.LoggerName = identity.Name ? *identity.Name : Utf8FromCp1252(data.Title);
+        if (identity.TypeCode) {
+            e.TypeCode = *identity.TypeCode;
+            e.Model = std::string(ModelName(e.TypeCode));
+            e.LoggerType = TypeOfCode(e.TypeCode);
+        } else {
+            e.LoggerType = TypeOfColumns(data);
+        }
+        const long last = data.SingleReading ? 0 : data.ReadingCount - 1;
+        e.Readings = last + 1;
+        e.Interval = data.Interval;
+        e.FirstReading = FormatIsoTimeStamp(data.StartTime);
+        e.LastReading = FormatIsoTimeStamp(
+            WallClockTime(data.StartSeconds() + static_cast<std::int64_t>(last) * data.Interval));
+
+        const std::vector<TraceFigures> traces = ComputeReadingsStats(data, AllReadings(data));
+        for (const TraceFigures& t : traces) {
+            const CSeriesData& series = t.Series == SeriesKind::Primary ? data.Primary : data.Secondary;
+            ArchiveTraceSummary s;
+            s.Name = Utf8FromCp1252(t.Name);
+            s.Units = Utf8FromCp1252(t.Units);
+            s.Readings = t.Readings;
+            s.Missing = t.Missing;
+            if (t.Min)
+                s.Min = t.Min->Value;
+            if (t.Max)
+                s.Max = t.Max->Value;
+            s.Mean = t.Mean;
+            for (const LevelFigures& l : t.Levels) {
+                ArchiveLevelSummary level;
+                level.Label = Utf8FromCp1252(l.Label);
+                level.Above = l.Above;
+                level.Level = LevelValue(series, l.Label);
+                level.SecondsBeyond = l.Seconds;
+                level.ReadingsBeyond = l.Readings;
+                level.Excursions = l.Excursions;
+                e.Excursions += l.Excursions;
+                s.Levels.push_back(std::move(level));
+            }
+            e.Traces.push_back(std::move(s));
+        }
+        if (!e.Traces.empty())
+            e.Missing = e.Traces.front().Missing;
+        e.Origin = origin;
+        download.Bytes = std::move(bytes);
+        return true;
+    } catch (const std::exception& ex) {
+        error = ex.what();
+        return false;
+    }
+}
+
+ArchiveOrigin CurrentArchiveOrigin(std::string program, std::string how)
+{
+    ArchiveOrigin origin;
+    std::array<char, 256> host{};
+    if (::gethostname(host.data(), host.size() - 1) == 0)
+        origin.Computer = host.data();
+    if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_name != nullptr)
+        origin.User = user->pw_name;
+    else if (const char* name = std::getenv("USER"))
+        origin.User = name;
+    origin.At = std::chrono::duration_cast<std::chrono::seconds>(
+                    std::chrono::system_clock::now().time_since_epoch())
+                    .count();
+    origin.Program = std::move(program);
+    origin.How = std::move(how);
+    return origin;
+}
