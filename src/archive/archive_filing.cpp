@@ -1,0 +1,113 @@
+#include "archive/archive_filing.h"
+
+#include "logger/code_page.h"
+#include "logger/logger_settings.h"
+#include "logger/number_format.h"
+#include "logger/prompter.h"
+
+#include <exception>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+// A word a shell takes as it is, or the word in single quotes.
+std::string ShellWord(std::string_view word)
+{
+    const bool plain = !word.empty() && word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                               "0123456789_-+.,/:@%=") == std::string_view::npos;
+    if (plain)
+        return std::string(word);
+    std::string quoted = "'";
+    for (char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::optional<std::string> Given(const std::optional<std::string>& value)
+{
+    return value && !value->empty() ? value : std::nullopt;
+}
+
+std::string Warning(const std::filesystem::path& savedFile, std::string_view archive, std::string_view reason,
+                    const std::string& command)
+{
+    std::string text = "The download was saved to " + savedFile.string() + ", but it was not added to the archive";
+    if (!archive.empty())
+        text += " " + std::string(archive);
+    text += ": " + std::string(reason) + "\nAdd it to the archive later with:\n" + command;
+    return text;
+}
+
+} // namespace
+
+ArchiveLoggerIdentity ArchiveIdentityOf(const LoggerSettings& settings)
+{
+    ArchiveLoggerIdentity identity;
+    identity.SerialNumber = FormatZeroPadded(settings.SerialNumber(), 9);
+    identity.Name = Utf8FromCp1252(settings.GetLoggerName());
+    identity.TypeCode = settings.TypeCode();
+    return identity;
+}
+
+std::string ArchiveImportCommand(const ArchiveChoice& choice, const std::string& address,
+                                 const std::filesystem::path& savedFile)
+{
+    std::error_code ec;
+    std::filesystem::path file = std::filesystem::absolute(savedFile, ec);
+    if (ec)
+        file = savedFile;
+    std::string command = "vantrel ";
+    // The tool finds the archive again by itself only through the environment
+    // or the default; one named on a command line or in a program's setting
+    // has to be named again.
+    const bool fromEnvironment = !Given(choice.Option) && choice.Environment && Given(choice.Environment(kArchiveVariable));
+    const bool named = !address.empty() && !fromEnvironment && (Given(choice.Option) || Given(choice.Setting));
+    if (named)
+        command += "--archive " + ShellWord(MaskArchiveAddress(address)) + " ";
+    return command + "archive import " + ShellWord(file.string());
+}
+
+std::optional<std::string> FileDownloadInArchive(const ArchiveChoice& choice, const std::filesystem::path& savedFile,
+                                                 std::string bytes, const ArchiveLoggerIdentity& identity)
+{
+    try {
+        const ArchiveEnvironment environment =
+            choice.Environment ? choice.Environment : [](const char*) { return std::optional<std::string>(); };
+        ArchiveAddress address;
+        std::string error;
+        if (!ResolveArchiveAddress(choice.Option, choice.Setting, environment, address, error))
+            return Warning(savedFile, {}, error, ArchiveImportCommand(choice, {}, savedFile));
+        if (address.Off)
+            return std::nullopt;
+        const std::string shown = MaskArchiveAddress(address.Address);
+        const std::string later = ArchiveImportCommand(choice, address.Address, savedFile);
+
+        std::vector<ArchiveDownload> downloads(1);
+        if (!PrepareArchiveDownload(std::move(bytes), savedFile.filename().string(),
+                                    CurrentArchiveOrigin(choice.Program, "download"), identity, downloads.front(),
+                                    error))
+            return Warning(savedFile, shown, error, later);
+        const std::unique_ptr<Archive> archive = OpenArchive(address.Address, error);
+        if (!archive)
+            return Warning(savedFile, shown, error, later);
+        std::vector<ArchiveAddResult> results;
+        if (!archive->Add(downloads, results, error))
+            return Warning(savedFile, archive->Describe(), error, later);
+        return std::nullopt;
+    } catch (const std::exception& ex) {
+        // Out of memory and the like: still only a warning, the file is saved.
+        return Warning(savedFile, {}, ex.what(), "vantrel archive import " + ShellWord(savedFile.string()));
+    }
+}
+
+bool FileDownloadInArchive(const ArchiveChoice& choice, const std::filesystem::path& savedFile, std::string bytes,
+                           const ArchiveLoggerIdentity& identity, Prompter& prompter)
+{
+    const std::optional<std::string> warning = FileDownloadInArchive(choice, savedFile, std::move(bytes), identity);
+    if (!warning)
+        return true;
+    prompter.Ask(*warning, MessageIcon::Warning, MessageButtons::Ok);
+    return false;
+}
