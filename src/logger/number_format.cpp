@@ -66,6 +66,8 @@ double OutOfRangeValue(std::string_view number)
     const std::string_view mantissa = number.substr(0, e);
     const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
     const std::size_t first = mantissa.find_first_not_of("0.");
+    if (first == std::string_view::npos)
+        return 0.0; // zero stays zero whatever its exponent
     long long magnitude = first < point ? static_cast<long long>(point - first) - 1
                                         : -static_cast<long long>(first - point);
     if (e != std::string_view::npos) {
@@ -73,9 +75,13 @@ double OutOfRangeValue(std::string_view number)
         const bool negative = digits.starts_with('-');
         if (negative || digits.starts_with('+'))
             digits.remove_prefix(1);
+        // Any exponent beyond this outweighs every mantissa a text can hold, so
+        // capping it keeps the sum below from overflowing without changing its sign.
+        constexpr long long kDecisiveExponent = 1'000'000'000'000'000LL;
         long long exponent = 0;
         if (std::from_chars(digits.data(), digits.data() + digits.size(), exponent).ec != std::errc{})
-            exponent = 1'000'000'000; // more digits than any mantissa can make up for
+            exponent = kDecisiveExponent;
+        exponent = std::min(exponent, kDecisiveExponent);
         magnitude += negative ? -exponent : exponent;
     }
     return magnitude < 0 ? 0.0 : HUGE_VAL;

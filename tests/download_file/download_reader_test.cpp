@@ -254,6 +254,15 @@ std::vector<FileCase> Cases()
              EXPECT_EQ(Y(d.Primary, 0, 2), kGapValue);
              EXPECT_EQ(Y(d.Primary, 1, 2), kGapValue);
          }},
+        // The largest exponent a 64-bit integer holds: a gap like any number beyond a
+        // double, not a value read through an overflow; one less is a gap too.
+        {"ExponentAtTheEndOfA64BitIntegerIsAGap",
+         Lines({kTempHeader, r1, r2, "3,06/16/2009 00:15:00,10e9223372036854775807,10e9223372036854775806,10.0"}),
+         "",
+         [](const CDownloadData& d) {
+             EXPECT_EQ(Y(d.Primary, 0, 2), kGapValue);
+             EXPECT_EQ(Y(d.Primary, 1, 2), kGapValue);
+         }},
         {"PointFollowedByAHugeTailKeepsSaneDecimals",
          Lines({kTempHeader, r1, r2, "3,06/16/2009 00:15:00,1." + std::string(5000, '7') + ",30.0,10.0"}), "",
          [](const CDownloadData& d) { EXPECT_EQ(d.Primary.DecimalPlaces, 15); }},

@@ -60,7 +60,11 @@ TEST(NumberFormat, LeadingNumberLikeAtof)
     // Beyond a double's range atof gives HUGE_VAL when the number is too large
     // and 0 when it is too small.
     for (const char* text : {"1e-400", "-1e-400", "0.5e-323x", "1e400", "-9e999", "1e99999999999999999999",
-                             "1e-99999999999999999999", "120e-326", "0.001e311"})
+                             "1e-99999999999999999999", "120e-326", "0.001e311",
+                             // Exponents at the ends of a 64-bit integer, where the sum
+                             // of exponent and mantissa digits must not overflow.
+                             "10e9223372036854775807", "10e9223372036854775806", "0.01e-9223372036854775808",
+                             "999e9223372036854775807", "0.0e99999999999999999999"})
         EXPECT_EQ(ParseLeadingNumber(text), std::atof(text)) << text;
 }
 
