@@ -206,7 +206,9 @@ std::vector<std::uint8_t> ReadingMemory(const SimulatedLoggerState& state)
     // Once wrapped, reading i sits in slot (i + passes) mod size: the oldest
     // reading kept follows the slot of the reading count.
     const std::int64_t passes = wrapped ? n / (m - 1) : 0;
-    for (std::int64_t i = wrapped ? std::max<std::int64_t>(0, n - m) : 0; i < n; ++i) {
+    // Before a wrap, reading i sits in slot i: readings past the memory sent have no slot to fill.
+    const std::int64_t last = wrapped ? n : std::min(n, slots);
+    for (std::int64_t i = wrapped ? std::max<std::int64_t>(0, n - m) : 0; i < last; ++i) {
         const std::int64_t slot = wrapped ? (i + passes) % m : i;
         if (slot < slots)
             WriteReading(memory, static_cast<std::size_t>(slot * slotBytes), s, state.BeginsAt + i * Interval(s));

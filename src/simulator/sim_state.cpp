@@ -3,6 +3,7 @@
 #include "io/atomic_file.h"
 #include "logger/system_clock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -17,6 +18,16 @@
 namespace {
 
 constexpr std::string_view kMagic = "vantrel-simulated-logger 1";
+
+// A hand-edited state file can hold any number. The virtual clock, the log's
+// times and its sample count stay where the firmware's arithmetic on them cannot
+// overflow: times (and a running clock's offset) within the years 0 to 9999 of
+// the wall-clock scale, at most one sample per second of that span, and fault
+// amounts no larger than the sim commands set.
+const std::int64_t kMaxWallSeconds = ToWallSeconds(CalendarTime{9999, 12, 31, 23, 59, 59});
+constexpr std::uint32_t kMaxFaultAmount = 65535;
+
+bool WithinClockRange(std::int64_t seconds) { return seconds >= -kMaxWallSeconds && seconds <= kMaxWallSeconds; }
 constexpr char kHexDigits[] = "0123456789abcdef";
 
 std::string ToHex(std::span<const std::uint8_t> bytes)
@@ -155,13 +166,14 @@ bool ParseState(std::string_view text, SimulatedLoggerState& state, std::string&
         } else if (key == "clock") {
             std::string mode;
             fields >> mode >> parsed.ClockValue;
-            ok = (mode == "frozen" || mode == "running") && !fields.fail();
+            ok = (mode == "frozen" || mode == "running") && !fields.fail() && WithinClockRange(parsed.ClockValue);
             parsed.ClockFrozen = mode == "frozen";
         } else if (key == "log") {
             int waiting = 0;
             fields >> parsed.ConfiguredAt >> parsed.BeginsAt >> waiting >> parsed.SamplesTaken;
             parsed.WaitingForButton = waiting != 0;
-            ok = !fields.fail() && parsed.SamplesTaken >= 0;
+            ok = !fields.fail() && WithinClockRange(parsed.ConfiguredAt) && WithinClockRange(parsed.BeginsAt) &&
+                 parsed.SamplesTaken >= 0 && parsed.SamplesTaken <= 2 * kMaxWallSeconds;
         } else if (key == "memory") {
             std::string hex;
             fields >> hex;
@@ -175,7 +187,8 @@ bool ParseState(std::string_view text, SimulatedLoggerState& state, std::string&
             SimulatedFaults& f = parsed.Faults;
             fields >> noDevice >> f.TimeoutOnRead >> f.StrayBytes >> f.ShortReply >> f.LongReply >> f.OversizedSettings;
             f.NoDevice = noDevice != 0;
-            ok = !fields.fail();
+            ok = !fields.fail() && std::max({f.TimeoutOnRead, f.StrayBytes, f.ShortReply, f.LongReply,
+                                             f.OversizedSettings}) <= kMaxFaultAmount;
         } else if (key == "chaos") {
             std::uint32_t seed = 0;
             fields >> seed;

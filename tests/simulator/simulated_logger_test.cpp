@@ -215,6 +215,66 @@ TEST(SimulatedLoggerState, SurvivesTheStateFile)
     EXPECT_NE(error.find("settings"), std::string::npos);
 }
 
+// Hand-edited state files whose numbers the firmware's arithmetic cannot take:
+// each is refused, naming its line, instead of overflowing the clock, allocating
+// gigabytes for stray bytes or generating readings for hours.
+struct HostileLine {
+    const char* Name;
+    const char* Key;
+    std::string Line;
+};
+
+class HostileStateLine : public ::testing::TestWithParam<HostileLine> {};
+
+TEST_P(HostileStateLine, IsRefusedNamingTheLine)
+{
+    const HostileLine& c = GetParam();
+    std::string text = SerializeState(Logging(1, 60, false));
+    const std::size_t at = text.find(std::string(c.Key) + ' ');
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, text.find('\n', at) - at, c.Line);
+    SimulatedLoggerState back;
+    std::string error;
+    EXPECT_FALSE(ParseState(text, back, error));
+    EXPECT_NE(error.find(std::string("\"") + c.Key + "\""), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reproducers, HostileStateLine,
+    ::testing::Values(HostileLine{"RunningClockAtTheEndOfAnInteger", "clock", "clock running 9223372036854775807"},
+                      HostileLine{"FrozenClockBeforeAnyYear", "clock", "clock frozen -9223372036854775808"},
+                      HostileLine{"StrayBytesOfTwoGigabytes", "faults", "faults 0 0 2147483647 0 0 0"},
+                      HostileLine{"OversizedSettingsBeyondTheSimCommands", "faults", "faults 0 0 0 0 0 65536"},
+                      HostileLine{"LogStartAtTheBottomOfAnInteger", "log", "log 0 -9223372036854775808 0 5"},
+                      HostileLine{"ConfiguredAtTheTopOfAnInteger", "log", "log 9223372036854775807 0 0 5"},
+                      HostileLine{"ATrillionSamples", "log", "log 0 0 0 999999999999"}),
+    [](const ::testing::TestParamInfo<HostileLine>& param) { return param.param.Name; });
+
+TEST(SimulatedLoggerState, TheLargestValuesTheSimCommandsMakeAreKept)
+{
+    SimulatedLoggerState state = Logging(1, 60, false);
+    state.Faults.StrayBytes = 65535;
+    state.Faults.OversizedSettings = 65535;
+    state.ClockValue = ToWallSeconds(CalendarTime{9999, 12, 31, 0, 0, 0});
+    SimulatedLoggerState back;
+    std::string error;
+    ASSERT_TRUE(ParseState(SerializeState(state), back, error)) << error;
+    EXPECT_EQ(back.Faults, state.Faults);
+    EXPECT_EQ(back.ClockValue, state.ClockValue);
+}
+
+// A stopped logger whose sample count outruns its memory: the readings sent are
+// those the memory holds, and making them does not walk every count.
+TEST(SimulatedFirmware, ASampleCountBeyondTheMemoryGivesTheMemory)
+{
+    SimulatedLoggerState state = Logging(1, 60, false);
+    state.Settings.SetLogging(false);
+    state.SamplesTaken = 400'000'000'000;
+    const std::vector<std::uint8_t> memory = ReadingMemory(state);
+    EXPECT_FALSE(memory.empty());
+    EXPECT_LE(memory.size(), 0xFFFFu); // one reply's worth
+}
+
 class SimulatedLoggerDriver : public ::testing::Test {
 protected:
     void SetUp() override
