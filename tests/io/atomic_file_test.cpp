@@ -92,4 +92,42 @@ TEST_F(AtomicFileTest, MissingFolderFails)
     EXPECT_NE(result.Error.find("Cannot create"), std::string::npos);
 }
 
+// The two-step save knows before any work is done whether the destination can
+// take a file: a missing folder and a folder in the file's place fail at once,
+// with nothing left behind, in both modes.
+TEST_F(AtomicFileTest, PendingFileRefusesAtOnceWhatCouldNeverBeSaved)
+{
+    fs::create_directories(dir / "a-folder");
+    for (const bool replace : {false, true}) {
+        for (const fs::path& destination : {dir / "no" / "such" / "log.txt", dir / "a-folder"}) {
+            const CPendingFile pending(destination, replace);
+            EXPECT_FALSE(pending.Opened()) << destination;
+            EXPECT_NE(pending.Error().find(destination.parent_path().string()), std::string::npos)
+                << pending.Error();
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "a-folder"));
+    EXPECT_EQ(FilesInDir(), 1u);
+}
+
+TEST_F(AtomicFileTest, PendingFileHoldsItsPlaceUntilCommittedAndLeavesNothingOtherwise)
+{
+    const fs::path file = dir / "log.txt";
+    {
+        CPendingFile pending(file, false);
+        ASSERT_TRUE(pending.Opened()) << pending.Error();
+        EXPECT_EQ(FilesInDir(), 1u) << "the temporary file exists before the work starts";
+        EXPECT_FALSE(fs::exists(file));
+    }
+    EXPECT_EQ(FilesInDir(), 0u) << "an uncommitted file is removed";
+
+    CPendingFile pending(file, false);
+    ASSERT_TRUE(pending.Opened());
+    ASSERT_TRUE(pending.Commit("readings").Ok);
+    EXPECT_EQ(Read(file), "readings");
+    EXPECT_FALSE(pending.Commit("again").Ok) << "a committed file is not written twice";
+    EXPECT_EQ(Read(file), "readings");
+    EXPECT_EQ(FilesInDir(), 1u);
+}
+
 } // namespace
