@@ -90,8 +90,8 @@ std::optional<std::string> FileDownloadInArchive(const ArchiveChoice& choice, co
                                     error))
             return Warning(savedFile, shown, error, later);
         const std::unique_ptr<Archive> archive = OpenArchive(address.Address, error);
-        if (!archive)
-            return Warning(savedFile, shown, error, later);
+        if (!archive) // the error names the archive
+            return Warning(savedFile, {}, error, later);
         std::vector<ArchiveAddResult> results;
         if (!archive->Add(downloads, results, error))
             return Warning(savedFile, archive->Describe(), error, later);

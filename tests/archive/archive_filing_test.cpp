@@ -126,8 +126,9 @@ TEST_F(ArchiveFiling, AnUnwritableArchiveWarnsWhyAndHowToAddTheFileLater)
     const std::optional<std::string> warning =
         FileDownloadInArchive(Choice(archivePath.string()), saved_, kDownload, ArchiveIdentityOf(Freezer()));
     ASSERT_TRUE(warning);
-    EXPECT_NE(warning->find("The download was saved to " + saved_.string() + ", but it was not added to the archive " +
-                            archivePath.string() + ": "),
+    EXPECT_NE(warning->find("The download was saved to " + saved_.string() +
+                            ", but it was not added to the archive: cannot open the archive " + archivePath.string() +
+                            ": "),
               std::string::npos)
         << *warning;
     EXPECT_NE(warning->find("\nvantrel --archive " + archivePath.string() + " archive import '" + saved_.string() + "'"),
