@@ -19,6 +19,7 @@ struct FileDialogRequest {
     QString Folder;                  // the folder the dialog starts in; empty: the working folder
     bool ConfirmOverwrite = true;    // save: ask before replacing an existing file
     bool MustExist = true;           // open: only an existing file can be chosen
+    QString Title;                   // the dialog's caption; empty: the toolkit's own
 };
 
 // Filters as QFileDialog wants them: "Description (*.a *.b)" joined with ";;".

@@ -15,6 +15,8 @@ std::optional<QString> CQtFileDialogs::Run(const FileDialogRequest& request, boo
     QFileDialog dialog(parent_);
     dialog.setNameFilter(QtFilterText(request.Filters));
     dialog.setDefaultSuffix(request.DefaultSuffix);
+    if (!request.Title.isEmpty())
+        dialog.setWindowTitle(request.Title);
     if (save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
