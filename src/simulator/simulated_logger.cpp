@@ -2,6 +2,7 @@
 
 #include "logger/number_format.h"
 #include "simulator/sim_firmware.h"
+#include "simulator/sim_rack.h"
 #include "usb/usb_link.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ CSimulatedLogger::CSimulatedLogger(std::filesystem::path statePath, HostClock ho
 bool CSimulatedLogger::LoadPresent(SimulatedLoggerState& state)
 {
     lastError_.clear();
-    if (!file_.Exists())
+    if (!file_.Exists() || IsUnplugged(file_.Path()))
         return false; // nothing plugged in
     if (!file_.Load(state, lastError_))
         return false;

@@ -66,6 +66,25 @@ bool ParseIdList(std::string_view text, std::vector<UsbDeviceId>& ids, std::stri
     return true;
 }
 
+bool ParseSelectorNumber(std::string_view option, const std::string& text, std::uint32_t& value, std::string& error)
+{
+    std::uint64_t v = 0;
+    bool ok = !text.empty() && text.size() <= 10;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            ok = false;
+            break;
+        }
+        v = v * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (!ok || v > 0xFFFFFFFFull) {
+        error = std::string(option) + " needs a whole number, not \"" + text + "\"";
+        return false;
+    }
+    value = static_cast<std::uint32_t>(v);
+    return true;
+}
+
 } // namespace
 
 std::optional<std::string> ProcessEnvironment(const char* name)
@@ -148,6 +167,40 @@ bool TakeDeviceOptions(std::vector<std::string>& args, DeviceChoice& choice, std
     }
     if (!ids.empty())
         choice.UsbIds = std::move(ids);
+    return true;
+}
+
+bool TakeLoggerSelector(std::vector<std::string>& args, LoggerSelector& selector, std::string& error,
+                        bool leadingOnly)
+{
+    for (std::size_t i = 0; i < args.size();) {
+        if (args[i] == "--")
+            break;
+        bool found = false;
+        for (const std::string_view option : {std::string_view("--serial"), std::string_view("--index")}) {
+            std::string value;
+            bool taken = false;
+            if (!TakeValue(args, i, option, value, taken, error))
+                return false;
+            if (!taken)
+                continue;
+            std::uint32_t number = 0;
+            if (!ParseSelectorNumber(option, value, number, error))
+                return false;
+            (option == "--serial" ? selector.Serial : selector.Index) = number;
+            found = true;
+            break;
+        }
+        if (found)
+            continue;
+        if (leadingOnly)
+            break;
+        ++i;
+    }
+    if (selector.Serial && selector.Index) {
+        error = "choose one of --serial and --index";
+        return false;
+    }
     return true;
 }
 

@@ -4,6 +4,8 @@
 // options and environment variables:
 //   --device usb | --device sim:PATH      (else $VANTREL_DEVICE, else usb)
 //   --usb-id VVVV:PPPP, repeatable        (else $VANTREL_USB_IDS, comma-separated, else 10C4:EA61)
+// With several loggers attached, one of them is chosen by
+//   --serial N | --index I                (the settings block's serial number, or the place in the list)
 
 #include <cstdint>
 #include <filesystem>
@@ -24,11 +26,22 @@ inline constexpr UsbDeviceId kDefaultUsbDeviceId{0x10C4, 0xEA61};
 inline constexpr const char* kDeviceVariable = "VANTREL_DEVICE";
 inline constexpr const char* kUsbIdsVariable = "VANTREL_USB_IDS";
 
+// Which of several attached loggers; neither given: the only one attached.
+struct LoggerSelector {
+    std::optional<std::uint32_t> Serial; // the settings block's serial number
+    std::optional<std::uint32_t> Index;  // place in the list of attached loggers
+    bool Given() const { return Serial.has_value() || Index.has_value(); }
+    bool operator==(const LoggerSelector&) const = default;
+};
+
 struct DeviceChoice {
     enum class Kind { Usb, Simulated };
     Kind Device = Kind::Usb;
-    std::filesystem::path SimulatedPath; // Kind::Simulated only
+    // Kind::Simulated only: a state file (one logger) or a folder whose *.sim
+    // files are each an attached logger.
+    std::filesystem::path SimulatedPath;
     std::vector<UsbDeviceId> UsbIds{kDefaultUsbDeviceId};
+    LoggerSelector Selector;
 };
 
 // Looks up an environment variable; the default reads the process environment.
@@ -46,6 +59,13 @@ bool ParseUsbDeviceId(std::string_view text, UsbDeviceId& id, std::string& error
 // one-line error.
 bool TakeDeviceOptions(std::vector<std::string>& args, DeviceChoice& choice, std::string& error,
                        const EnvironmentLookup& environment = ProcessEnvironment);
+
+// Removes --serial N, --serial=N, --index I and --index=I from args and fills
+// selector; with leadingOnly only from the words before the first other word
+// (the command, whose own options may use the same names). Both given, or a
+// bad number, is a one-line error.
+bool TakeLoggerSelector(std::vector<std::string>& args, LoggerSelector& selector, std::string& error,
+                        bool leadingOnly = false);
 
 // "usb" or "sim:PATH", for messages.
 std::string DescribeDevice(const DeviceChoice& choice);

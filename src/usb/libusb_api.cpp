@@ -18,6 +18,8 @@ public:
     CLibusbApi& operator=(const CLibusbApi&) = delete;
     ~CLibusbApi() override
     {
+        if (hotplugRegistered_)
+            libusb_hotplug_deregister_callback(context_, hotplug_);
         FreeList();
         if (initResult_ == 0)
             libusb_exit(context_);
@@ -45,6 +47,12 @@ public:
             info.SerialStringIndex = d.iSerialNumber;
             info.ProductStringIndex = d.iProduct;
             info.Device = device;
+            info.Bus = libusb_get_bus_number(device);
+            info.Address = libusb_get_device_address(device);
+            std::uint8_t ports[8] = {};
+            const int depth = libusb_get_port_numbers(device, ports, sizeof ports);
+            if (depth > 0)
+                info.Ports.assign(ports, ports + depth);
             ReadInterfaces(device, info.Interfaces);
             devices.push_back(std::move(info));
         }
@@ -92,7 +100,44 @@ public:
                                     timeoutMs);
     }
 
+    bool HasHotplug() override { return initResult_ == 0 && libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG) != 0; }
+
+    int WatchHotplug(std::function<void()> changed) override
+    {
+        if (!HasHotplug())
+            return libusb_result::NotSupported;
+        changed_ = std::move(changed);
+        if (hotplugRegistered_)
+            return 0;
+        const int r = libusb_hotplug_register_callback(
+            context_,
+            static_cast<libusb_hotplug_event>(LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED | LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT),
+            static_cast<libusb_hotplug_flag>(0), LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
+            LIBUSB_HOTPLUG_MATCH_ANY, &CLibusbApi::HotplugEvent, this, &hotplug_);
+        hotplugRegistered_ = r == 0;
+        return r;
+    }
+
+    int HandleEvents(unsigned timeoutMs) override
+    {
+        if (initResult_ != 0)
+            return initResult_;
+        timeval tv{};
+        tv.tv_sec = static_cast<time_t>(timeoutMs / 1000);
+        tv.tv_usec = static_cast<suseconds_t>((timeoutMs % 1000) * 1000);
+        return libusb_handle_events_timeout_completed(context_, &tv, nullptr);
+    }
+
 private:
+    // Runs inside HandleEvents, on the caller's thread.
+    static int LIBUSB_CALL HotplugEvent(libusb_context*, libusb_device*, libusb_hotplug_event, void* self)
+    {
+        const auto* api = static_cast<CLibusbApi*>(self);
+        if (api->changed_)
+            api->changed_();
+        return 0; // stay registered
+    }
+
     static libusb_device_handle* Handle(DeviceHandle h) { return static_cast<libusb_device_handle*>(h); }
 
     static void ReadInterfaces(libusb_device* device, std::vector<UsbInterfaceInfo>& interfaces)
@@ -127,8 +172,19 @@ private:
     libusb_context* context_ = nullptr;
     int initResult_;
     libusb_device** list_ = nullptr;
+    std::function<void()> changed_;
+    libusb_hotplug_callback_handle hotplug_{};
+    bool hotplugRegistered_ = false;
 };
 
 } // namespace
+
+std::string UsbLocation(const UsbDeviceInfo& device)
+{
+    std::string text = "usb:" + std::to_string(device.Bus) + "-";
+    for (std::size_t i = 0; i < device.Ports.size(); ++i)
+        text += (i == 0 ? "" : ".") + std::to_string(device.Ports[i]);
+    return text + ":" + std::to_string(device.Address);
+}
 
 std::unique_ptr<LibusbApi> MakeLibusbApi() { return std::make_unique<CLibusbApi>(); }

@@ -4,6 +4,7 @@
 // count on success, a negative error code on failure.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -36,6 +37,9 @@ struct UsbDeviceInfo {
     std::uint16_t Product = 0;
     std::uint8_t SerialStringIndex = 0;
     std::uint8_t ProductStringIndex = 0;
+    std::uint8_t Bus = 0;
+    std::vector<std::uint8_t> Ports; // from the root hub down
+    std::uint8_t Address = 0;
     std::vector<UsbInterfaceInfo> Interfaces; // of the active (or first) configuration
     void* Device = nullptr;                   // valid until the next ListDevices
 };
@@ -60,7 +64,28 @@ public:
     // timeoutMs 0 waits for ever.
     virtual int BulkTransfer(DeviceHandle handle, std::uint8_t endpoint, std::span<std::uint8_t> data,
                              int& transferred, unsigned timeoutMs) = 0;
+
+    // Hot-plug, where the platform announces devices: changed is called from
+    // HandleEvents whenever a device arrives or leaves. Without it (the default)
+    // the bus is polled instead.
+    virtual bool HasHotplug() { return false; }
+    virtual int WatchHotplug(std::function<void()> changed)
+    {
+        (void)changed;
+        return libusb_result::NotSupported;
+    }
+    // Runs the callbacks of events that are due, waiting for one at most timeoutMs.
+    virtual int HandleEvents(unsigned timeoutMs)
+    {
+        (void)timeoutMs;
+        return libusb_result::NotSupported;
+    }
 };
+
+// Where a device is attached: "usb:BUS-PORT.PORT...:ADDRESS". The address is
+// new each time a device is plugged in, so a logger unplugged and plugged in
+// again is another attachment.
+std::string UsbLocation(const UsbDeviceInfo& device);
 
 // The real libusb behind the interface.
 std::unique_ptr<LibusbApi> MakeLibusbApi();

@@ -67,8 +67,8 @@ int StatusOf(int libusbResult, int timeoutStatus, int otherStatus)
 
 } // namespace
 
-CLibusbDriver::CLibusbDriver(std::vector<UsbDeviceId> ids, std::unique_ptr<LibusbApi> api)
-    : ids_(std::move(ids)), api_(std::move(api))
+CLibusbDriver::CLibusbDriver(std::vector<UsbDeviceId> ids, std::unique_ptr<LibusbApi> api, std::string location)
+    : ids_(std::move(ids)), api_(std::move(api)), location_(std::move(location))
 {
 }
 
@@ -84,7 +84,8 @@ int CLibusbDriver::Matching(std::vector<UsbDeviceInfo>& devices)
     const int r = api_->ListDevices(all);
     devices.clear();
     for (UsbDeviceInfo& d : all)
-        if (std::ranges::find(ids_, UsbDeviceId{d.Vendor, d.Product}) != ids_.end())
+        if (std::ranges::find(ids_, UsbDeviceId{d.Vendor, d.Product}) != ids_.end() &&
+            (location_.empty() || UsbLocation(d) == location_))
             devices.push_back(std::move(d));
     return r;
 }

@@ -12,6 +12,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 // Vendor requests of the chip (request type 0x40: host to device, vendor, device).
@@ -25,7 +26,9 @@ inline constexpr std::uint16_t Disable = 0x0004;
 
 class CLibusbDriver final : public UsbDriver {
 public:
-    explicit CLibusbDriver(std::vector<UsbDeviceId> ids, std::unique_ptr<LibusbApi> api = MakeLibusbApi());
+    // With a location (UsbLocation), the driver sees that one device alone.
+    explicit CLibusbDriver(std::vector<UsbDeviceId> ids, std::unique_ptr<LibusbApi> api = MakeLibusbApi(),
+                           std::string location = {});
     CLibusbDriver(const CLibusbDriver&) = delete;
     CLibusbDriver& operator=(const CLibusbDriver&) = delete;
     ~CLibusbDriver() override;
@@ -59,6 +62,7 @@ private:
 
     std::vector<UsbDeviceId> ids_;
     std::unique_ptr<LibusbApi> api_;
+    std::string location_;
     std::uint32_t readTimeout_ = kInfiniteTimeout;
     std::uint32_t writeTimeout_ = kInfiniteTimeout;
     std::map<UsbHandle, OpenDevice> open_;
