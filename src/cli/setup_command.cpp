@@ -794,7 +794,11 @@ int RunSetup(CCommandArguments& args, const DeviceChoice& device, ToolContext& c
         return kExitFailure;
     }
 
-    const LoggerSettings& s = session.Logger.Settings;
+    // The block in memory still counts the readings of the log before this
+    // one; the logger begins the new log empty, and whether a humidity logger
+    // is still waiting depends on that count.
+    LoggerSettings s = session.Logger.Settings;
+    s.SetReadingCount(0);
     if (s.IsPushButtonPending())
         context.Out << "Set up; the logger waits for its button.\n";
     else if (s.IsDelayedStartPending())

@@ -324,7 +324,8 @@ protected:
         }
         std::ostringstream out;
         std::ostringstream err;
-        ToolContext context{out, err, [](const char*) -> std::optional<std::string> { return std::nullopt; }, false};
+        ToolContext context{out, err};
+        context.Environment = [](const char*) -> std::optional<std::string> { return std::nullopt; };
         const int code = RunVantrel(std::move(args), context);
         return {code, out.str(), err.str()};
     }
@@ -507,6 +508,69 @@ const RefusedCase kRefusedCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Setup, RefusedValues, testing::ValuesIn(kRefusedCases), CaseName<RefusedCase>);
 
+struct ClosingCase {
+    const char* Label;
+    int Type;
+    const char* Start;
+    const char* Says;   // the closing line
+    const char* Status; // what the status page then says of the logger
+};
+
+void PrintTo(const ClosingCase& c, std::ostream* os) { *os << c.Label; }
+
+class ClosingLine : public SetupCommand, public testing::WithParamInterface<ClosingCase> {};
+
+// The logger held a stopped log of 40 readings that was downloaded: the block
+// read before the set-up still counts them, the new log begins empty.
+TEST_P(ClosingLine, SaysWhatTheLoggerNowDoes)
+{
+    const ClosingCase& c = GetParam();
+    AttachBoth(c.Type);
+    std::string error;
+    ASSERT_TRUE(CSimulatedLoggerFile(cliPath).Modify(
+        [](SimulatedLoggerState& state) {
+            state.Settings.SetStatusFlags(0);
+            state.Settings.SetReadingCount(40);
+            AdoptLogFromSettings(state, state.ClockValue);
+            return true;
+        },
+        error))
+        << error;
+    const Result r = Setup({{"--start", c.Start}});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(r.Out, std::string(c.Says) + "\n");
+
+    std::ostringstream out;
+    std::ostringstream err;
+    ToolContext context{out, err};
+    context.Environment = [](const char*) -> std::optional<std::string> { return std::nullopt; };
+    ASSERT_EQ(RunVantrel({"--device", "sim:" + cliPath.string(), "status"}, context), 0) << err.str();
+    EXPECT_NE(out.str().find(std::string("Status : ") + c.Status + "\n"), std::string::npos) << out.str();
+}
+
+constexpr const char* kLogging = "Set up; the logger is logging.";
+constexpr const char* kAtTomorrow = "Set up; logging begins at 06/16/2027 08:00:00.";
+constexpr const char* kInNinetyMinutes = "Set up; logging begins at 06/15/2027 11:30:00.";
+constexpr const char* kButton = "Set up; the logger waits for its button.";
+
+const ClosingCase kClosingCases[] = {
+    {"Type1Now", 1, "now", kLogging, "Logging"},
+    {"Type1At", 1, "at:2027-06-16 08:00:00", kAtTomorrow, "Delayed Start"},
+    {"Type1Delay", 1, "delay:90m", kInNinetyMinutes, "Delayed Start"},
+    {"Type3Now", 3, "now", kLogging, "Logging"},
+    {"Type3At", 3, "at:2027-06-16 08:00:00", kAtTomorrow, "Delayed Start"},
+    {"Type3Delay", 3, "delay:90m", kInNinetyMinutes, "Delayed Start"},
+    {"Type12Now", 12, "now", kLogging, "Logging"},
+    {"Type12At", 12, "at:2027-06-16 08:00:00", kAtTomorrow, "Delayed Start"},
+    {"Type12Delay", 12, "delay:90m", kInNinetyMinutes, "Delayed Start"},
+    {"Type12Button", 12, "button", kButton, "Push Button To Start"},
+    {"Type13Now", 13, "now", kLogging, "Logging"},
+    {"Type13At", 13, "at:2027-06-16 08:00:00", kAtTomorrow, "Delayed Start"},
+    {"Type13Delay", 13, "delay:90m", kInNinetyMinutes, "Delayed Start"},
+};
+
+INSTANTIATE_TEST_SUITE_P(AfterAStoppedLog, ClosingLine, testing::ValuesIn(kClosingCases), CaseName<ClosingCase>);
+
 TEST_F(SetupCommand, DryRunListsTheChangesAndWritesNothing)
 {
     AttachBoth(1);
@@ -607,7 +671,8 @@ TEST_F(SetupCommand, ShowsTheSafetyNoticeWithoutALogger)
 {
     std::ostringstream out;
     std::ostringstream err;
-    ToolContext context{out, err, [](const char*) -> std::optional<std::string> { return std::nullopt; }, false};
+    ToolContext context{out, err};
+    context.Environment = [](const char*) -> std::optional<std::string> { return std::nullopt; };
     ASSERT_EQ(RunVantrel({"setup", "--show-safety-notice"}, context), 0) << err.str();
     std::string notice = Utf8FromCp1252(CoSafetyNotice());
     std::erase(notice, '\r');
