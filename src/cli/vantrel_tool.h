@@ -3,6 +3,7 @@
 
 #include "usb/device_choice.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ struct ToolContext {
     std::ostream& Err;
     EnvironmentLookup Environment = ProcessEnvironment;
     bool ErrIsTerminal = false; // progress of long work is shown only on a terminal
+    std::optional<std::string> ArchiveOption = std::nullopt; // --archive, wherever it stood on the command line
 };
 
 // args: the words after the program name.

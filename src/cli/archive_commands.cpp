@@ -1,0 +1,462 @@
+#include "cli/archive_commands.h"
+
+#include "archive/archive.h"
+#include "archive/archive_address.h"
+#include "cli/cli_text.h"
+#include "io/atomic_file.h"
+#include "logger/calendar.h"
+#include "readings_stats/readings_stats.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+// Files added in one transaction: one commit per batch instead of per file,
+// and a failure loses at most the batch it stopped in, which is reported.
+constexpr std::size_t kImportBatch = 200;
+
+std::string ToolProgram() { return std::string("vantrel ") + VANTREL_VERSION; }
+
+std::string JsonNumber(double value)
+{
+    std::array<char, 32> text{};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+    return std::string(text.data(), result.ptr);
+}
+
+std::string JsonOptional(const std::optional<double>& v) { return v ? JsonNumber(*v) : "null"; }
+
+std::string TextOptional(const std::optional<double>& v)
+{
+    if (!v)
+        return "-";
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << *v;
+    return text.str();
+}
+
+// Local time of the computer running the tool: when something was added.
+std::string LocalTime(std::int64_t seconds)
+{
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (::localtime_r(&t, &local) == nullptr)
+        return std::to_string(seconds);
+    std::array<char, 32> text{};
+    std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M:%S", &local);
+    return text.data();
+}
+
+std::string UtcTime(std::int64_t seconds)
+{
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    if (::gmtime_r(&t, &utc) == nullptr)
+        return std::to_string(seconds);
+    std::array<char, 32> text{};
+    std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text.data();
+}
+
+std::int64_t ParseId(const std::string& text)
+{
+    return static_cast<std::int64_t>(ParseNumber(text, "ID", 1, static_cast<std::uint64_t>(INT64_MAX)));
+}
+
+void Progress(ToolContext& context, const char* what, std::size_t done, std::size_t total)
+{
+    if (!context.ErrIsTerminal)
+        return;
+    context.Err << '\r' << what << ' ' << done << '/' << total << std::flush;
+    if (done == total)
+        context.Err << '\n';
+}
+
+// Every file named, and every file under a folder named, in order; hidden
+// files in folders (a save in progress, a desktop's notes) are left out.
+bool CollectFiles(const std::vector<std::string>& paths, std::vector<std::filesystem::path>& files,
+                  ToolContext& context)
+{
+    namespace fs = std::filesystem;
+    bool ok = true;
+    for (const std::string& name : paths) {
+        std::error_code ec;
+        const fs::path path(name);
+        if (fs::is_directory(path, ec)) {
+            std::vector<fs::path> found;
+            fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied, ec);
+            for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+                const std::string leaf = it->path().filename().string();
+                if (!leaf.empty() && leaf.front() == '.') {
+                    if (it->is_directory(ec))
+                        it.disable_recursion_pending();
+                    continue;
+                }
+                if (it->is_regular_file(ec))
+                    found.push_back(it->path());
+            }
+            if (ec) {
+                context.Err << "vantrel: " << name << ": " << ec.message() << '\n';
+                ok = false;
+            }
+            std::sort(found.begin(), found.end());
+            files.insert(files.end(), found.begin(), found.end());
+        } else if (fs::is_regular_file(path, ec)) {
+            files.push_back(path);
+        } else {
+            context.Err << "vantrel: " << name << ": no such file or folder\n";
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot be read";
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "cannot be read";
+        return false;
+    }
+    return true;
+}
+
+int RunImport(CCommandArguments& args, Archive& archive, ToolContext& context)
+{
+    std::vector<std::string> paths;
+    for (;;) {
+        try {
+            paths.push_back(args.Positional("PATH"));
+        } catch (const CUsageError&) {
+            args.Finish(); // an unknown option is a wrong command line, not the end of the paths
+            break;
+        }
+    }
+    if (paths.empty())
+        throw CUsageError("archive import needs at least one PATH");
+    std::vector<std::filesystem::path> files;
+    bool ok = CollectFiles(paths, files, context);
+
+    const ArchiveOrigin origin = CurrentArchiveOrigin(ToolProgram(), "import");
+    std::size_t added = 0;
+    std::size_t kept = 0;
+    std::size_t refused = 0;
+    std::vector<ArchiveDownload> batch;
+    std::vector<std::string> batchNames;
+    auto flush = [&]() {
+        if (batch.empty())
+            return true;
+        std::vector<ArchiveAddResult> results;
+        std::string error;
+        if (!archive.Add(batch, results, error)) {
+            context.Err << (context.ErrIsTerminal ? "\n" : "") << "vantrel: cannot add " << batch.size()
+                        << " files (" << batchNames.front() << " to " << batchNames.back() << ") to "
+                        << archive.Describe() << ": " << error << '\n';
+            return false;
+        }
+        for (const ArchiveAddResult& r : results)
+            (r.Added ? added : kept) += 1;
+        batch.clear();
+        batchNames.clear();
+        return true;
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::filesystem::path& path = files[i];
+        std::string bytes;
+        std::string error;
+        ArchiveDownload download;
+        if (!ReadWholeFile(path, bytes, error) ||
+            !PrepareArchiveDownload(std::move(bytes), path.filename().string(), origin, {}, download, error)) {
+            if (context.ErrIsTerminal)
+                context.Err << '\r';
+            context.Err << "vantrel: " << path.string() << ": " << error << '\n';
+            ++refused;
+        } else {
+            batch.push_back(std::move(download));
+            batchNames.push_back(path.string());
+        }
+        if (batch.size() >= kImportBatch && !flush())
+            return kExitFailure;
+        Progress(context, "importing", i + 1, files.size());
+    }
+    if (!flush())
+        return kExitFailure;
+    context.Out << "imported " << added << " file" << (added == 1 ? "" : "s") << " into " << archive.Describe();
+    if (kept > 0)
+        context.Out << ", " << kept << " already there";
+    if (refused > 0)
+        context.Out << ", " << refused << " refused";
+    context.Out << '\n';
+    return ok && refused == 0 ? kExitOk : kExitFailure;
+}
+
+void PrintEntryJson(const ArchiveEntry& e, std::ostream& out, const char* indent)
+{
+    const std::string in(indent);
+    out << in << "{\n"
+        << in << "  \"id\": " << e.Id << ",\n"
+        << in << "  \"sha256\": \"" << e.Sha256 << "\",\n"
+        << in << "  \"file_name\": " << JsonString(e.FileName) << ",\n"
+        << in << "  \"file_bytes\": " << e.FileBytes << ",\n"
+        << in << "  \"serial_number\": " << JsonString(e.SerialNumber) << ",\n"
+        << in << "  \"logger_name\": " << JsonString(e.LoggerName) << ",\n"
+        << in << "  \"model\": " << JsonString(e.Model) << ",\n"
+        << in << "  \"logger_type\": " << JsonString(e.LoggerType) << ",\n"
+        << in << "  \"type_code\": " << e.TypeCode << ",\n"
+        << in << "  \"first_reading\": \"" << e.FirstReading << "\",\n"
+        << in << "  \"last_reading\": \"" << e.LastReading << "\",\n"
+        << in << "  \"interval\": " << e.Interval << ",\n"
+        << in << "  \"readings\": " << e.Readings << ",\n"
+        << in << "  \"missing\": " << e.Missing << ",\n"
+        << in << "  \"excursions\": " << e.Excursions << ",\n"
+        << in << "  \"added_at\": \"" << UtcTime(e.Origin.At) << "\",\n"
+        << in << "  \"computer\": " << JsonString(e.Origin.Computer) << ",\n"
+        << in << "  \"user\": " << JsonString(e.Origin.User) << ",\n"
+        << in << "  \"program\": " << JsonString(e.Origin.Program) << ",\n"
+        << in << "  \"how\": " << JsonString(e.Origin.How);
+    if (!e.Traces.empty()) {
+        out << ",\n" << in << "  \"traces\": [";
+        const char* separator = "\n";
+        for (const ArchiveTraceSummary& t : e.Traces) {
+            out << separator << in << "    {\"name\": " << JsonString(t.Name) << ", \"units\": "
+                << JsonString(t.Units) << ", \"readings\": " << t.Readings << ", \"missing\": " << t.Missing
+                << ", \"min\": " << JsonOptional(t.Min) << ", \"max\": " << JsonOptional(t.Max)
+                << ", \"mean\": " << JsonOptional(t.Mean) << ", \"levels\": [";
+            const char* levelSeparator = "";
+            for (const ArchiveLevelSummary& l : t.Levels) {
+                out << levelSeparator << "{\"label\": " << JsonString(l.Label) << ", \"above\": "
+                    << (l.Above ? "true" : "false") << ", \"level\": " << JsonOptional(l.Level)
+                    << ", \"seconds_beyond\": " << l.SecondsBeyond << ", \"readings_beyond\": "
+                    << l.ReadingsBeyond << ", \"excursions\": " << l.Excursions << "}";
+                levelSeparator = ", ";
+            }
+            out << "]}";
+            separator = ",\n";
+        }
+        out << "\n" << in << "  ]";
+    }
+    out << "\n" << in << "}";
+}
+
+std::optional<std::string> DateOption(CCommandArguments& args, std::string_view name)
+{
+    const std::optional<std::string> text = args.Value(name);
+    if (!text)
+        return std::nullopt;
+    return FormatIsoTimeStamp(ParseDateTime(*text, name));
+}
+
+int RunList(CCommandArguments& args, Archive& archive, ToolContext& context)
+{
+    ArchiveFilter filter;
+    filter.SerialNumber = args.Value("--serial");
+    filter.NameContains = args.Value("--name");
+    filter.From = DateOption(args, "--from");
+    filter.To = DateOption(args, "--to");
+    filter.WithExcursions = args.Flag("--with-excursions");
+    const bool json = args.Flag("--json");
+    args.Finish();
+    if (filter.From && filter.To && *filter.From > *filter.To)
+        throw CUsageError("--from is later than --to");
+    std::vector<ArchiveEntry> entries;
+    std::string error;
+    if (!archive.List(filter, entries, error)) {
+        context.Err << "vantrel: " << archive.Describe() << ": " << error << '\n';
+        return kExitFailure;
+    }
+    if (json) {
+        context.Out << "[";
+        const char* separator = "\n";
+        for (const ArchiveEntry& e : entries) {
+            context.Out << separator;
+            PrintEntryJson(e, context.Out, "  ");
+            separator = ",\n";
+        }
+        context.Out << (entries.empty() ? "]\n" : "\n]\n");
+        return kExitOk;
+    }
+    context.Out << "ID\tSERIAL\tNAME\tFIRST READING\tLAST READING\tREADINGS\tEXCURSIONS\tADDED\tBY\n";
+    for (const ArchiveEntry& e : entries)
+        context.Out << e.Id << '\t' << e.SerialNumber << '\t' << e.LoggerName << '\t' << e.FirstReading << '\t'
+                    << e.LastReading << '\t' << e.Readings << '\t' << e.Excursions << '\t'
+                    << LocalTime(e.Origin.At) << '\t' << e.Origin.User << '@' << e.Origin.Computer << '\n';
+    return kExitOk;
+}
+
+int RunShow(CCommandArguments& args, Archive& archive, ToolContext& context)
+{
+    const std::int64_t id = ParseId(args.Positional("ID"));
+    const bool json = args.Flag("--json");
+    args.Finish();
+    ArchiveEntry e;
+    std::string error;
+    if (!archive.Show(id, e, error)) {
+        context.Err << "vantrel: " << error << '\n';
+        return kExitFailure;
+    }
+    if (json) {
+        PrintEntryJson(e, context.Out, "");
+        context.Out << '\n';
+        return kExitOk;
+    }
+    std::ostream& out = context.Out;
+    out << "Entry: " << e.Id << '\n'
+        << "File: " << e.FileName << " (" << e.FileBytes << " bytes)\n"
+        << "SHA-256: " << e.Sha256 << '\n'
+        << "Serial number: " << e.SerialNumber << '\n'
+        << "Logger name: " << e.LoggerName << '\n'
+        << "Model: " << (e.Model.empty() ? "-" : e.Model) << '\n'
+        << "Type: " << e.LoggerType << '\n'
+        << "First reading: " << e.FirstReading << '\n'
+        << "Last reading: " << e.LastReading << '\n'
+        << "Interval: " << e.Interval << " s\n"
+        << "Readings: " << e.Readings << '\n'
+        << "Missing: " << e.Missing << '\n'
+        << "Excursions: " << e.Excursions << '\n'
+        << "Added: " << LocalTime(e.Origin.At) << " by " << e.Origin.User << " on " << e.Origin.Computer
+        << " (" << e.Origin.How << ", " << e.Origin.Program << ")\n";
+    for (const ArchiveTraceSummary& t : e.Traces) {
+        out << "Trace: " << t.Name << " (" << t.Units << "): " << t.Readings << " readings, " << t.Missing
+            << " missing, min " << TextOptional(t.Min) << ", max " << TextOptional(t.Max) << ", mean "
+            << TextOptional(t.Mean) << '\n';
+        for (const ArchiveLevelSummary& l : t.Levels)
+            out << "  " << l.Label << ' ' << TextOptional(l.Level) << ": " << l.Excursions << " excursions, "
+                << FormatDuration(l.SecondsBeyond) << " beyond (" << l.ReadingsBeyond << " readings)\n";
+    }
+    return kExitOk;
+}
+
+int RunGet(CCommandArguments& args, Archive& archive, ToolContext& context)
+{
+    const std::int64_t id = ParseId(args.Positional("ID"));
+    const std::optional<std::string> output = args.Value("--output", "-o");
+    const bool force = args.Flag("--force");
+    args.Finish();
+    if (!output)
+        throw CUsageError("archive get needs -o FILE");
+    std::string bytes;
+    std::string error;
+    if (!archive.Get(id, bytes, error)) {
+        context.Err << "vantrel: " << error << '\n';
+        return kExitFailure;
+    }
+    const SaveResult saved = SaveFileAtomically(*output, bytes, force);
+    if (!saved.Ok) {
+        context.Err << "vantrel: " << saved.Error << (force ? "" : " (use --force to replace it)") << '\n';
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+int RunVerify(CCommandArguments& args, Archive& archive, ToolContext& context)
+{
+    args.Finish();
+    std::vector<ArchiveMismatch> mismatches;
+    std::string error;
+    std::int64_t checked = 0;
+    const bool ok = archive.Verify(mismatches, error, [&](std::int64_t done, std::int64_t total) {
+        checked = done;
+        Progress(context, "verifying", static_cast<std::size_t>(done), static_cast<std::size_t>(total));
+    });
+    if (!ok) {
+        context.Err << "vantrel: " << archive.Describe() << ": " << error << '\n';
+        return kExitFailure;
+    }
+    for (const ArchiveMismatch& m : mismatches)
+        context.Out << "entry " << m.Id << ": " << m.Reason << '\n';
+    context.Out << "verified " << checked << " entr" << (checked == 1 ? "y" : "ies") << ", " << mismatches.size()
+                << " damaged\n";
+    return mismatches.empty() ? kExitOk : kExitFailure;
+}
+
+} // namespace
+
+bool TakeArchiveOption(std::vector<std::string>& args, std::optional<std::string>& value, std::string& error)
+{
+    constexpr std::string_view name = "--archive";
+    for (auto it = args.begin(); it != args.end();) {
+        if (*it == "--")
+            break;
+        std::optional<std::string> found;
+        if (*it == name) {
+            if (std::next(it) == args.end()) {
+                error = "--archive needs a value";
+                return false;
+            }
+            found = *std::next(it);
+            it = args.erase(it, std::next(it, 2));
+        } else if (it->rfind(std::string(name) + "=", 0) == 0) {
+            found = it->substr(name.size() + 1);
+            it = args.erase(it);
+        } else {
+            ++it;
+            continue;
+        }
+        if (value) {
+            error = "--archive given twice";
+            return false;
+        }
+        if (found->empty()) {
+            error = "--archive needs a value";
+            return false;
+        }
+        value = std::move(found);
+    }
+    return true;
+}
+
+std::unique_ptr<Archive> OpenToolArchive(ToolContext& context, bool& off)
+{
+    off = false;
+    ArchiveAddress address;
+    std::string error;
+    if (!ResolveArchiveAddress(context.ArchiveOption, std::nullopt, context.Environment, address, error)) {
+        context.Err << "vantrel: " << error << '\n';
+        return nullptr;
+    }
+    if (address.Off) {
+        off = true;
+        return nullptr;
+    }
+    std::unique_ptr<Archive> archive = OpenArchive(address.Address, error);
+    if (!archive)
+        context.Err << "vantrel: " << error << '\n';
+    return archive;
+}
+
+int RunArchive(CCommandArguments& args, ToolContext& context)
+{
+    const std::string sub = args.Positional("archive command (import, list, show, get or verify)");
+    if (sub != "import" && sub != "list" && sub != "show" && sub != "get" && sub != "verify")
+        throw CUsageError("unknown archive command \"" + sub + "\"");
+    bool off = false;
+    std::unique_ptr<Archive> archive = OpenToolArchive(context, off);
+    if (off) {
+        context.Err << "vantrel: the archive is off (--archive or " << kArchiveVariable << " is \"off\")\n";
+        return kExitFailure;
+    }
+    if (!archive)
+        return kExitFailure;
+    if (sub == "import")
+        return RunImport(args, *archive, context);
+    if (sub == "list")
+        return RunList(args, *archive, context);
+    if (sub == "show")
+        return RunShow(args, *archive, context);
+    if (sub == "get")
+        return RunGet(args, *archive, context);
+    return RunVerify(args, *archive, context);
+}
