@@ -231,8 +231,13 @@ int RunInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
 
     CDownloadData data;
     CStreamPrompter prompter(err);
-    if (!ReadDownloadFile(file, data, prompter))
+    std::string refusal;
+    if (!ReadDownloadFile(file, data, prompter, &refusal)) {
+        // The tool is where a file is checked: after the message, where and why.
+        if (!refusal.empty())
+            err << file << ": " << refusal << '\n';
         return kExitFailure;
+    }
     if (stats)
         return RunStats(data, fromTime, toTime, activationEnergy, json, out);
     if (json)

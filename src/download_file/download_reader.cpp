@@ -391,31 +391,102 @@ std::optional<CalendarTime> TimeStampOf(std::string_view line)
     return stamp ? ParseTimeStamp(*stamp) : std::nullopt;
 }
 
-Failure ReadLines(CLineSource& source, CDownloadData& data, long maxReadings)
+// Where and why a file is invalid data, as "vantrel inspect" tells it.
+class CRefusal {
+public:
+    explicit CRefusal(std::string* detail) : detail_(detail) {}
+
+    Failure At(long lineNumber, const std::string& reason) const
+    {
+        if (detail_ != nullptr)
+            *detail_ = "line " + std::to_string(lineNumber) + ": " + reason;
+        return Failure::InvalidData;
+    }
+
+private:
+    std::string* detail_;
+};
+
+// Bytes no text file carries: what a picture or a program holds.
+bool LooksBinary(std::string_view line)
+{
+    return std::any_of(line.begin(), line.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && c != '\t' && c != '\r';
+    });
+}
+
+// The fields a data line needs after the header, as ReadDataLine takes them.
+int AnnouncedFields(const CDownloadData& data)
+{
+    const CSeriesData& p = data.Primary;
+    const CSeriesData& s = data.Secondary;
+    return 3 + int{p.HighPresent} + int{p.LowPresent} +
+           (s.Present ? 1 + int{s.HighPresent} + int{s.LowPresent} : 0) + int{p.ExtraPresent};
+}
+
+// Why a data line that ReadDataLine (or the time stamp) did not take is refused.
+std::string DataLineReason(std::string_view line, const CDownloadData& data, bool needsTimeStamp)
+{
+    if (Strip(line).empty())
+        return "a blank line";
+    if (LooksBinary(line))
+        return "binary data, not a line of text";
+    CTokens tokens(line);
+    int fields = 0;
+    std::optional<std::string_view> stamp;
+    while (const auto token = tokens.Next()) {
+        if (++fields == 2)
+            stamp = token;
+    }
+    if (needsTimeStamp && stamp && stamp->size() != 19)
+        return "the time stamp \"" + std::string(stamp->substr(0, 40)) + "\" is not 19 characters";
+    if (needsTimeStamp && stamp && !ParseTimeStamp(*stamp))
+        return "the time stamp \"" + std::string(*stamp) + "\" is not a date and time";
+    return "too few fields: " + std::to_string(fields) + " where the header announces " +
+           std::to_string(AnnouncedFields(data));
+}
+
+Failure ReadLines(CLineSource& source, CDownloadData& data, long maxReadings, const CRefusal& refuse)
 {
     std::string line;
     CLineSource::Result result = source.Next(line);
+    if (result == CLineSource::Result::TooLong)
+        return refuse.At(1, "longer than " + std::to_string(kMaxLineLength) + " bytes; not a download file");
     if (const Failure f = FailureOf(result); f != Failure::None)
         return f;
-    if (!ReadHeader(line, data))
-        return Failure::InvalidData;
+    if (!ReadHeader(line, data)) {
+        if (result == CLineSource::Result::End)
+            return refuse.At(1, "no header: the file is empty");
+        if (Strip(line).empty())
+            return refuse.At(1, "no header: the first line is blank");
+        if (LooksBinary(line))
+            return refuse.At(1, "binary data, not a header line");
+        return refuse.At(1, "the header has fewer than two fields");
+    }
     ReserveSets(data);
 
     result = source.Next(line);
+    if (result == CLineSource::Result::TooLong)
+        return refuse.At(2, "longer than " + std::to_string(kMaxLineLength) + " bytes; not a download file");
     if (const Failure f = FailureOf(result); f != Failure::None)
         return f;
+    if (result == CLineSource::Result::End)
+        return refuse.At(2, "no readings: the file ends after its header");
     const std::string_view first = Strip(line);
     const std::optional<CalendarTime> start = TimeStampOf(first);
     if (!start)
-        return Failure::InvalidData;
+        return refuse.At(2, DataLineReason(line, data, true));
     data.StartTime = *start;
     data.Interval = 1;
     data.ReadingCount = 0;
     if (!ReadDataLine(first, 0, data))
-        return Failure::InvalidData;
+        return refuse.At(2, DataLineReason(first, data, false));
     data.ReadingCount = 1;
 
     result = source.Next(line);
+    if (result == CLineSource::Result::TooLong)
+        return refuse.At(3, "longer than " + std::to_string(kMaxLineLength) + " bytes; not a download file");
     if (const Failure f = FailureOf(result); f != Failure::None)
         return f;
     const std::string_view second = Strip(line);
@@ -427,7 +498,7 @@ Failure ReadLines(CLineSource& source, CDownloadData& data, long maxReadings)
     }
     const std::optional<CalendarTime> next = TimeStampOf(second);
     if (!next)
-        return Failure::InvalidData;
+        return refuse.At(3, DataLineReason(second, data, true));
     data.Interval = static_cast<int>(
         std::clamp<std::int64_t>(WallClockSeconds(*next) - WallClockSeconds(*start), 1, kMaxInterval));
 
@@ -437,10 +508,13 @@ Failure ReadLines(CLineSource& source, CDownloadData& data, long maxReadings)
         if (data.ReadingCount >= maxReadings)
             return Failure::TooManyReadings;
         if (!ReadDataLine(line, static_cast<std::size_t>(data.ReadingCount), data))
-            return Failure::InvalidData;
+            return refuse.At(data.ReadingCount + 2, DataLineReason(line, data, false));
         ++data.ReadingCount;
         result = source.Next(line);
     } while (result == CLineSource::Result::Line);
+    if (result == CLineSource::Result::TooLong)
+        return refuse.At(data.ReadingCount + 2,
+                         "longer than " + std::to_string(kMaxLineLength) + " bytes; not a download file");
     if (const Failure f = FailureOf(result); f != Failure::None)
         return f;
     SetLastPoints(data);
@@ -475,13 +549,15 @@ void Report(Failure failure, long maxReadings, Prompter& prompter)
 } // namespace
 
 bool ReadDownloadStream(std::istream& in, std::int64_t expectedBytes, CDownloadData& data, Prompter& prompter,
-                        long maxReadings)
+                        long maxReadings, std::string* detail)
 {
     data.Reset();
+    if (detail != nullptr)
+        detail->clear();
     CLineSource source(in, expectedBytes);
     Failure failure = Failure::None;
     try {
-        failure = ReadLines(source, data, maxReadings);
+        failure = ReadLines(source, data, maxReadings, CRefusal(detail));
     } catch (const std::bad_alloc&) {
         failure = Failure::OutOfMemory;
     }
@@ -492,7 +568,8 @@ bool ReadDownloadStream(std::istream& in, std::int64_t expectedBytes, CDownloadD
     return false;
 }
 
-bool ReadDownloadFile(const std::filesystem::path& path, CDownloadData& data, Prompter& prompter)
+bool ReadDownloadFile(const std::filesystem::path& path, CDownloadData& data, Prompter& prompter,
+                      std::string* detail)
 {
     std::error_code error;
     std::ifstream in;
@@ -510,5 +587,5 @@ bool ReadDownloadFile(const std::filesystem::path& path, CDownloadData& data, Pr
         if (!error)
             expected = static_cast<std::int64_t>(size);
     }
-    return ReadDownloadStream(in, expected, data, prompter);
+    return ReadDownloadStream(in, expected, data, prompter, kMaxFileReadings, detail);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <istream>
+#include <string>
 
 class CDownloadData;
 class Prompter;
@@ -15,11 +16,15 @@ class Prompter;
 inline constexpr long kMaxFileReadings = 1L << 20;
 
 // Loads the file into data. On failure the user has been told why through the
-// prompter and data is empty; the caller forgets the file's path.
-bool ReadDownloadFile(const std::filesystem::path& path, CDownloadData& data, Prompter& prompter);
+// prompter and data is empty; the caller forgets the file's path. A file refused
+// as invalid data also gets, in detail when given, where and why: the line
+// number and the reason ("line 3: too few fields: ..."), for those who show more
+// than the message.
+bool ReadDownloadFile(const std::filesystem::path& path, CDownloadData& data, Prompter& prompter,
+                      std::string* detail = nullptr);
 
 // The same from an open stream. expectedBytes is the length the file had when it
 // was opened (-1 when unknown): a stream that ends sooner was cut short while it
 // was being read. A stream of more than maxReadings readings is refused.
 bool ReadDownloadStream(std::istream& in, std::int64_t expectedBytes, CDownloadData& data, Prompter& prompter,
-                        long maxReadings = kMaxFileReadings);
+                        long maxReadings = kMaxFileReadings, std::string* detail = nullptr);

@@ -91,7 +91,9 @@ TEST_F(Inspect, RejectedFileExitsWithTheReadersMessage)
 {
     const ToolRun invalid = Vantrel({"inspect", Write("header.txt", "Lab,Time,Celsius(\xB0" "C)\r\n")});
     EXPECT_EQ(invalid.Code, 1);
-    EXPECT_EQ(invalid.Err, "The File contains invaild data.\n");
+    // The graph program's message, then where and why.
+    EXPECT_EQ(invalid.Err, "The File contains invaild data.\n" + (folder_ / "header.txt").string() +
+                               ": line 2: no readings: the file ends after its header\n");
     EXPECT_TRUE(invalid.Out.empty());
 
     const ToolRun missing = Vantrel({"inspect", (folder_ / "gone.txt").string(), "--json"});
