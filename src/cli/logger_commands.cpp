@@ -1,5 +1,6 @@
 #include "cli/cli_text.h"
 #include "cli/commands.h"
+#include "cli/download_all_command.h"
 #include "cli/logger_session.h"
 #include "cli/settings_listing.h"
 
@@ -12,7 +13,6 @@
 #include "logger/system_clock.h"
 #include "simulator/device_backends.h"
 #include "simulator/sim_state.h"
-#include "status_download/saved_log_record.h"
 #include "status_download/status_texts.h"
 #include "usb/logger_transactions.h"
 
@@ -48,48 +48,10 @@ int RefuseExisting(const std::filesystem::path& path, ToolContext& context)
     return kExitFailure;
 }
 
-// This user's record of the logs saved, when there is a home to keep it in.
-std::unique_ptr<SavedLogRecord> SavedLogs(const ToolContext& context)
-{
-    const std::optional<std::filesystem::path> path = SavedLogFilePath(context.Environment);
-    if (!path)
-        return nullptr;
-    return std::make_unique<CSavedLogFile>(*path);
-}
-
-// From here on the logger no longer marks its readings as not downloaded.
-int ReadButNotSaved(ToolContext& context)
-{
-    context.Err << "vantrel: " << kReadingsReadButNotSaved << '\n';
-    return kExitFailure;
-}
-
 // The sample rates a set-up offers.
 constexpr std::array<int, 10> kSampleIntervals{1, 2, 10, 30, 60, 300, 1800, 3600, 21600, 43200};
 
 } // namespace
-
-int RunDevices(CCommandArguments& args, const DeviceChoice& device, ToolContext& context)
-{
-    args.Finish();
-    if (!DeviceUsable(device, context))
-        return kExitFailure;
-    const std::unique_ptr<UsbDriver> driver = MakeUsbDriver(device);
-    std::uint32_t count = 0;
-    if (driver->GetNumDevices(count) != usb_status::Success) {
-        context.Err << "vantrel: cannot list the USB devices\n";
-        return kExitFailure;
-    }
-    count = std::min(count, kMaxUsbDevices);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::string serial;
-        if (driver->GetProductString(i, serial, usb_string::SerialNumber) == usb_status::Success)
-            context.Out << i << ' ' << serial << '\n';
-    }
-    if (count == 0)
-        context.Err << "No logger attached.\n";
-    return kExitOk;
-}
 
 int RunStatus(CCommandArguments& args, const DeviceChoice& device, ToolContext& context)
 {
@@ -207,14 +169,6 @@ int RunStart(CCommandArguments& args, const DeviceChoice& device, ToolContext& c
         context.Err << "vantrel: the logger holds readings that have not been downloaded; a new log loses them. "
                        "Add --yes to start anyway.\n";
         return kExitFailure;
-    } else if (!yes) {
-        // A download that read the readings but failed to save them leaves no
-        // mark in the logger; only this computer's record still knows.
-        const std::unique_ptr<SavedLogRecord> saved = SavedLogs(context);
-        if (saved && HoldsUnsavedReadings(s, *saved)) {
-            context.Err << "vantrel: " << kReadingsNeverSaved << " Add --yes to start anyway.\n";
-            return kExitFailure;
-        }
     }
 
     if (interval)
@@ -249,6 +203,8 @@ int RunStart(CCommandArguments& args, const DeviceChoice& device, ToolContext& c
 
 int RunDownload(CCommandArguments& args, const DeviceChoice& device, ToolContext& context)
 {
+    if (args.Flag("--all"))
+        return RunDownloadAll(args, device, context);
     const bool force = args.Flag("--force");
     const bool stop = args.Flag("--stop");
     const std::optional<std::string> output = args.Value("--output", "-o");
@@ -258,13 +214,6 @@ int RunDownload(CCommandArguments& args, const DeviceChoice& device, ToolContext
     const std::filesystem::path path(*output);
     if (!force && FileExists(path))
         return RefuseExisting(path, context);
-    // Reading the readings takes the logger's "not downloaded" mark away, so
-    // the file's place is made before anything is read.
-    CPendingFile pending(path, force);
-    if (!pending.Opened()) {
-        context.Err << "vantrel: " << pending.Error() << "; nothing was read from the logger.\n";
-        return kExitFailure;
-    }
     CLoggerSession session(device, context);
     if (!session.Read())
         return kExitFailure;
@@ -293,17 +242,10 @@ int RunDownload(CCommandArguments& args, const DeviceChoice& device, ToolContext
     if (!written.Ok) {
         context.Err << "vantrel: the readings do not make a download file: " << written.Error
                     << "; nothing was written.\n";
-        return ReadButNotSaved(context);
+        return kExitFailure;
     }
-    if (const SaveResult saved = pending.Commit(file.str()); !saved.Ok) {
-        context.Err << "vantrel: " << saved.Error << '\n';
-        return ReadButNotSaved(context);
-    }
-    if (const std::unique_ptr<SavedLogRecord> record = SavedLogs(context)) {
-        std::string error;
-        if (!record->Remember(SavedLogOf(session.Logger.Settings), error))
-            context.Err << "vantrel: warning: the record of saved logs was not updated: " << error << '\n';
-    }
+    if (const int saved = Save(path, file.str(), force, context); saved != kExitOk)
+        return saved;
     if (!written.Warning.empty())
         context.Err << "vantrel: warning: " << written.Warning << '\n';
     context.Out << "Saved " << written.LinesWritten << " readings to " << path.string() << '\n';

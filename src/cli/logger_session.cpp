@@ -1,14 +1,17 @@
 #include "cli/logger_session.h"
 
+#include "cli/attached_listing.h"
+#include "cli/command_line.h"
 #include "simulator/device_backends.h"
 #include "simulator/sim_state.h"
+#include "usb/logger_pick.h"
 #include "usb/logger_transactions.h"
 
-bool DeviceUsable(const DeviceChoice& device, ToolContext& context)
+bool DeviceUsable(const DeviceChoice& device, ToolContext& context, const std::string& location)
 {
     if (device.Device != DeviceChoice::Kind::Simulated)
         return true;
-    const CSimulatedLoggerFile file(device.SimulatedPath);
+    const CSimulatedLoggerFile file(location.empty() ? device.SimulatedPath : std::filesystem::path(location));
     SimulatedLoggerState state;
     std::string error;
     if (file.Exists() && !file.Load(state, error)) {
@@ -19,12 +22,56 @@ bool DeviceUsable(const DeviceChoice& device, ToolContext& context)
 }
 
 CLoggerSession::CLoggerSession(const DeviceChoice& device, ToolContext& context)
-    : device_(device), context_(context), driver_(MakeUsbDriver(device)), link_(*driver_), prompter_(context.Err),
+    : device_(device), context_(context), driver_(MakeUsbDriver(device)), link_(driver_), prompter_(context.Err),
       clock_(MakeDeviceClock(device))
 {
 }
 
-bool CLoggerSession::Read() { return DeviceUsable(device_, context_) && ReadLogger(Logger, link_, prompter_); }
+bool CLoggerSession::Choose()
+{
+    if (chosen_)
+        return true;
+    const std::unique_ptr<LoggerBus> bus = MakeLoggerBus(device_);
+    LoggerPick pick;
+    if (!device_.Selector.Location.empty()) {
+        pick.Outcome = PickOutcome::Chosen;
+        pick.Location = device_.Selector.Location;
+    } else {
+        pick = PickLogger(*bus, device_.Selector);
+    }
+    std::string listing;
+    for (const AttachedLogger& logger : pick.Attached)
+        listing += "  " + AttachedLoggerLine(logger) + '\n';
+    switch (pick.Outcome) {
+    case PickOutcome::Chosen:
+        driver_.Choose(bus->Driver(pick.Location));
+        clock_ = MakeDeviceClock(device_, pick.Location);
+        location_ = pick.Location;
+        break;
+    case PickOutcome::NoneAttached:
+        // The link's own search says so, as it always has.
+        if (!pick.Error.empty()) {
+            context_.Err << "vantrel: " << pick.Error << '\n';
+            return false;
+        }
+        break;
+    case PickOutcome::ChoiceNeeded:
+        throw CUsageError(pick.Error + ":\n" + listing + "  (index, serial number, name, model, state)");
+    case PickOutcome::NotAttached:
+    case PickOutcome::Ambiguous:
+    case PickOutcome::BusError:
+        context_.Err << "vantrel: " << pick.Error << (pick.Attached.empty() ? "" : "; attached:") << '\n'
+                     << listing;
+        return false;
+    }
+    chosen_ = true;
+    return true;
+}
+
+bool CLoggerSession::Read()
+{
+    return Choose() && DeviceUsable(device_, context_, location_) && ReadLogger(Logger, link_, prompter_);
+}
 
 void CLoggerSession::Warn() { Logger.ShowWarnings(prompter_, *clock_, dates_); }
 

@@ -8,6 +8,7 @@
 #include "logger/clock.h"
 #include "logger/logger.h"
 #include "logger/system_clock.h"
+#include "usb/chosen_driver.h"
 #include "usb/usb_driver.h"
 #include "usb/usb_link.h"
 
@@ -17,8 +18,9 @@
 class Clock;
 
 // False (reported) when the simulated logger's state file is damaged: worth
-// saying so rather than "no logger found".
-bool DeviceUsable(const DeviceChoice& device, ToolContext& context);
+// saying so rather than "no logger found". location: the chosen logger's
+// state file, when a rack's logger has been chosen.
+bool DeviceUsable(const DeviceChoice& device, ToolContext& context, const std::string& location = {});
 
 class CLoggerSession {
 public:
@@ -30,6 +32,10 @@ public:
     const Clock& Now() const { return *clock_; }
     const DateFormatter& Dates() const { return dates_; }
 
+    // Chooses the logger (once per session) and reads its settings block. With
+    // several loggers attached and none chosen on the command line, throws a
+    // usage error that lists them; a choice that names no attached logger is
+    // reported and gives false.
     bool Read();
 
     // The battery, sensor and sensor-date warnings that come before stopping,
@@ -37,9 +43,13 @@ public:
     void Warn();
 
 private:
+    bool Choose();
+
     const DeviceChoice& device_;
     ToolContext& context_;
-    std::unique_ptr<UsbDriver> driver_;
+    CChosenLoggerDriver driver_;
+    bool chosen_ = false;
+    std::string location_;
     CUsbLink link_;
     CStreamPrompter prompter_;
     std::unique_ptr<Clock> clock_;

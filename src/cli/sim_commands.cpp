@@ -4,6 +4,7 @@
 #include "logger/number_format.h"
 #include "simulator/sim_factory.h"
 #include "simulator/sim_firmware.h"
+#include "simulator/sim_rack.h"
 #include "simulator/sim_state.h"
 
 #include <charconv>
@@ -205,6 +206,21 @@ int SimPress(CCommandArguments& args, ToolContext& context)
     return result;
 }
 
+// Plugs a simulated logger in or out; its state file stays as it is (also a
+// damaged one), so the logger comes back as it left.
+int SimPlug(CCommandArguments& args, ToolContext& context, bool plugged)
+{
+    const std::string path = args.Positional("PATH of the simulated logger");
+    args.Finish();
+    if (!CSimulatedLoggerFile(path).Exists())
+        return Fail(context, "no simulated logger at " + path);
+    std::string error;
+    if (!SetPlugged(path, plugged, error))
+        return Fail(context, error);
+    context.Out << (plugged ? "Plugged in: " : "Unplugged: ") << path << '\n';
+    return kExitOk;
+}
+
 // A reference on the factory bench: a decimal number, or "none" to take it away.
 int SimInput(CCommandArguments& args, ToolContext& context)
 {
@@ -300,7 +316,8 @@ int SimFault(CCommandArguments& args, ToolContext& context)
 
 int RunSim(CCommandArguments& args, ToolContext& context)
 {
-    const std::string action = args.Positional("sim action (new, show, advance, press, fault or input)");
+    const std::string action =
+        args.Positional("sim action (new, show, advance, press, fault, input, plug or unplug)");
     if (action == "new")
         return SimNew(args, context);
     if (action == "show")
@@ -313,5 +330,8 @@ int RunSim(CCommandArguments& args, ToolContext& context)
         return SimFault(args, context);
     if (action == "input")
         return SimInput(args, context);
-    throw CUsageError("unknown sim action \"" + action + "\" (new, show, advance, press, fault or input)");
+    if (action == "plug" || action == "unplug")
+        return SimPlug(args, context, action == "plug");
+    throw CUsageError("unknown sim action \"" + action +
+                      "\" (new, show, advance, press, fault, input, plug or unplug)");
 }

@@ -66,6 +66,9 @@ bool CSimulatedRack::Scan(std::vector<BusDevice>& devices, std::string& error)
         std::string problem;
         if (CSimulatedLoggerFile(file).Load(state, problem) && state.Faults.NoDevice)
             continue; // as good as unplugged
+        // The list shows where each logger is; the reason need not say it again.
+        if (const std::string prefix = file.string() + ": "; problem.starts_with(prefix))
+            problem.erase(0, prefix.size());
         devices.push_back({file.string(), problem});
     }
     return true;

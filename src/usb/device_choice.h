@@ -30,7 +30,10 @@ inline constexpr const char* kUsbIdsVariable = "VANTREL_USB_IDS";
 struct LoggerSelector {
     std::optional<std::uint32_t> Serial; // the settings block's serial number
     std::optional<std::uint32_t> Index;  // place in the list of attached loggers
-    bool Given() const { return Serial.has_value() || Index.has_value(); }
+    // Where the logger is attached (a BusDevice's location), for a program that
+    // has listed the loggers itself and works through them one by one.
+    std::string Location;
+    bool Given() const { return Serial.has_value() || Index.has_value() || !Location.empty(); }
     bool operator==(const LoggerSelector&) const = default;
 };
 

@@ -306,7 +306,7 @@ TEST_F(ToolTest, StatusDevicesAndSettings)
     EXPECT_NE(status.Out.find("Readings : 2\n"), std::string::npos) << status.Out;
 
     const Result devices = OnLogger({"devices"});
-    EXPECT_EQ(devices.Out, "0 000001234\n");
+    EXPECT_EQ(devices.Out, "0\t000001234\tVT-USB-THD\tVT-USB-THD\tLogging\n");
 
     const Result json = OnLogger({"settings", "--json"});
     ASSERT_EQ(json.Code, 0);
@@ -394,7 +394,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"sim", "fault", "x", "gremlins"},
                   "unknown fault \"gremlins\" (none, no-device, timeout-read:N, stray-bytes[:N], short-reply[:N], "
                   "long-reply[:N], oversized-settings[:N], chaos:SEED, battery-low, battery-critical, sensor-error)"},
-        UsageCase{{"sim", "launch"}, "unknown sim action \"launch\" (new, show, advance, press, fault or input)"}));
+        UsageCase{{"sim", "launch"},
+                  "unknown sim action \"launch\" (new, show, advance, press, fault, input, plug or unplug)"}));
 
 TEST_F(ToolTest, HelpAndVersion)
 {
