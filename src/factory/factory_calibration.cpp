@@ -244,17 +244,7 @@ CFactoryOperation CFactoryCalibration::OnSetBattLow()
         Show(BatteryText, std::to_string(batteryThreshold_));
         Enable(SetBattLow, false);
         const int type = services_.Logger.Settings.TypeCode();
-        if (IsHumidityType(type)) {
-            Enable(SetCal, true);
-        } else if (type == 6 || type == 7 || type == 130) {
-            Enable(UpdateBatteryOnly, true);
-            Enable(SetLevel1, true);
-        } else if (IsLiteType(type)) {
-            // One point through zero.
-            Enable(SetLevel2, true);
-            references_[0] = 0.0f;
-            raw_[0] = 0;
-        } else if (IsCoType(type)) {
+        if (IsCoType(type)) {
             const std::string question =
                 "VT-USB-G\nBattery Level = " + std::to_string(batteryThreshold_) + "\nClick OK to accept.";
             if (services_.Prompt.Ask(question, MessageIcon::Warning, MessageButtons::OkCancel) == MessageAnswer::Ok) {
@@ -264,12 +254,46 @@ CFactoryOperation CFactoryCalibration::OnSetBattLow()
             }
             closeRequested_ = true;
         } else {
-            Enable(SetLevel1, true);
+            EnableFirstLevel(type);
         }
         Enable(UpdateDefaultsOnly, false);
         return true;
     });
     return op;
+}
+
+void CFactoryCalibration::EnableFirstLevel(int type)
+{
+    if (IsHumidityType(type)) {
+        Enable(SetCal, true);
+    } else if (type == 6 || type == 7 || type == 130) {
+        Enable(UpdateBatteryOnly, true);
+        Enable(SetLevel1, true);
+    } else if (IsLiteType(type)) {
+        // One point through zero.
+        Enable(SetLevel2, true);
+        references_[0] = 0.0f;
+        raw_[0] = 0;
+    } else {
+        Enable(SetLevel1, true);
+    }
+}
+
+void CFactoryCalibration::TakeLevelsAgain()
+{
+    const int type = services_.Logger.Settings.TypeCode();
+    Enable(SetLevel2, false);
+    Enable(SetCal, false);
+    level2Taken_ = false;
+    if (IsCoType(type)) {
+        // "Set Batt Low" ends this logger's dialog; its levels are taken from
+        // where opening leaves them, with level 1 followed live.
+        Enable(SetBattLow, true);
+        Enable(SetLevel1, services_.Logger.Settings.BatteryLowThreshold() != 100);
+        StartTimer(LiveTimer::Level1);
+    } else {
+        EnableFirstLevel(type);
+    }
 }
 
 CFactoryOperation CFactoryCalibration::OnSetLevel(int level)
@@ -381,6 +405,9 @@ bool CFactoryCalibration::WorkOutCalibration()
         if (!line) {
             services_.Prompt.Ask(NoCalibrationMessage(1, references_[0], raw_[0], references_[1], raw_[1]),
                                  MessageIcon::Warning, MessageButtons::Ok);
+            // The message asks for the levels again: without this only
+            // "Set Cal" would stay enabled, refusing the same readings.
+            TakeLevelsAgain();
             return false;
         }
         gain_ = line->Gain;

@@ -142,6 +142,11 @@ private:
     void StopTimers() { timer_ = LiveTimer::None; }
     void StartTimer(LiveTimer timer);
     float ReferenceFromEdit(int level) const;
+    // What "Set Batt Low" enables for the type's first level (or "Set Cal").
+    void EnableFirstLevel(int type);
+    // Back to where levels 1 and 2 can be taken again, after "Set Cal"
+    // refused the readings they gave.
+    void TakeLevelsAgain();
 
     bool Read();
     bool Write(std::uint8_t actionCode);

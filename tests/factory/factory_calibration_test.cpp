@@ -24,7 +24,8 @@ std::vector<std::uint8_t> RawBlock(const CFactoryBench& bench)
     const std::filesystem::path file = bench.Folder() / "block.bin";
     std::ostringstream out;
     std::ostringstream err;
-    ToolContext context{out, err, [](const char*) -> std::optional<std::string> { return std::nullopt; }, false};
+    ToolContext context{out, err};
+    context.Environment = [](const char*) -> std::optional<std::string> { return std::nullopt; };
     EXPECT_EQ(RunVantrel({"--device", "sim:" + bench.StatePath().string(), "settings", "--raw", file.string(),
                           "--force"},
                          context),
@@ -201,6 +202,97 @@ TEST(FactoryCalibrationTest, EqualRawReadingsRefuseSetCalAndSendNothing)
     EXPECT_EQ(dialog.Record(), FactoryUpdateRecord{});
     EXPECT_EQ(bench.memory.References[1], 2.25f); // not remembered
 }
+
+struct RefusalCase {
+    const char* Name;
+    int Type;
+    double Same;          // a reference input that both levels read alike
+    double Level1, Level2; // references that then calibrate
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
+
+std::array<bool, kFactoryControlCount> EnabledControls(const CFactoryCalibration& dialog)
+{
+    std::array<bool, kFactoryControlCount> enabled{};
+    for (std::size_t c = 0; c < enabled.size(); ++c)
+        enabled[c] = dialog.Enabled(static_cast<FactoryControl>(c));
+    return enabled;
+}
+
+class SetCalRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+// After "Set Cal" refuses equal readings, the dialog is where the levels were
+// taken from, so the operator takes them again and calibrates without closing.
+TEST_P(SetCalRefusal, LeavesTheLevelsToBeTakenAgain)
+{
+    const RefusalCase& c = GetParam();
+    const bool co = IsCoType(c.Type);
+    CFactoryBench bench;
+    // A carbon monoxide logger that has measured its battery once offers "Set Level 1" at opening.
+    bench.Attach(c.Type, kDefaultSerialNumber, [](LoggerSettings& s) { s.SetBatteryLowThreshold(570); });
+    CFactoryCalibration& dialog = bench.Open();
+    dialog.SetText(SerialEdit, "1234");
+    dialog.SetText(Level1Edit, FormatFixed(c.Level1, 3));
+    dialog.SetText(Level2Edit, FormatFixed(c.Level2, 3));
+    // A carbon monoxide logger's "Set Batt Low" ends the dialog: it takes its
+    // levels from the opening, level 1 followed live.
+    if (!co)
+        bench.Run(dialog.OnSetBattLow());
+    const auto ready = EnabledControls(dialog);
+    const LiveTimer readyTimer = dialog.RunningTimer();
+
+    const auto takeLevels = [&](double first, double second) {
+        // The thermocouple's own pair, from the opening on, calibrates.
+        if (IsThermocoupleType(c.Type)) {
+            bench.Input(0.0);
+            bench.Run(dialog.OnSetLevel(3));
+            bench.Input(0.045);
+            bench.Run(dialog.OnSetLevel(4));
+        }
+        bench.Input(first);
+        if (co) {
+            bench.Run(dialog.OnLiveTimer(LiveTimer::Level1));
+            bench.Run(dialog.OnLiveTimer(LiveTimer::Level1));
+        }
+        if (!IsLiteType(c.Type)) {
+            ASSERT_TRUE(dialog.Enabled(SetLevel1));
+            bench.Run(dialog.OnSetLevel(1));
+        }
+        bench.Input(second);
+        if (co) {
+            bench.Run(dialog.OnLiveTimer(LiveTimer::Level2));
+            bench.Run(dialog.OnLiveTimer(LiveTimer::Level2));
+        }
+        ASSERT_TRUE(dialog.Enabled(SetLevel2));
+        bench.Run(dialog.OnSetLevel(2));
+        ASSERT_TRUE(dialog.Enabled(SetCal));
+    };
+    takeLevels(c.Same, c.Same);
+    const LoggerSettings before = bench.OnLogger();
+    bench.Run(dialog.OnSetCal());
+    ASSERT_FALSE(bench.prompter.Texts().empty());
+    EXPECT_TRUE(bench.prompter.Texts().back().ends_with("Take the levels again.")) << bench.prompter.Texts().back();
+    EXPECT_FALSE(dialog.CloseRequested());
+    EXPECT_EQ(bench.OnLogger(), before);
+    EXPECT_EQ(EnabledControls(dialog), ready);
+    EXPECT_EQ(dialog.RunningTimer(), readyTimer);
+
+    takeLevels(c.Level1, c.Level2);
+    bench.Run(dialog.OnSetCal());
+    EXPECT_TRUE(dialog.CloseRequested());
+    EXPECT_TRUE(bench.prompter.Texts().back().starts_with("Calibration Complete.\n")) << bench.prompter.Texts().back();
+    EXPECT_EQ(bench.OnLogger().SerialNumber(), 1234u);
+}
+
+// The lite logger's level 1 is zero read as raw 0: an input below its range reads 0 too.
+INSTANTIATE_TEST_SUITE_P(
+    TypeGroups, SetCalRefusal,
+    ::testing::Values(RefusalCase{"Temperature", 2, 10.0, -20.0, 50.0}, RefusalCase{"Voltage", 4, 1.0, 0.25, 2.25},
+                      RefusalCase{"CurrentWithBatteryOnly", 7, 1.0, 0.25, 2.25},
+                      RefusalCase{"Lite", 8, -100.0, 0.0, 1.57}, RefusalCase{"CarbonMonoxide", 9, 500.0, 0.0, 1000.0},
+                      RefusalCase{"Thermocouple", 10, 1.0, 0.25, 2.25}),
+    [](const auto& param) { return std::string(param.param.Name); });
 
 TEST(FactoryCalibrationTest, ASerialNumberThatIsNotOneToNineDigitsIsRefused)
 {
