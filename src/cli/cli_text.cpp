@@ -15,6 +15,13 @@ MessageAnswer CStreamPrompter::Ask(std::string_view text, MessageIcon, MessageBu
     }
 }
 
+void WriteLines(std::ostream& out, std::string_view text)
+{
+    out << text;
+    if (!text.empty() && text.back() != '\n')
+        out << '\n';
+}
+
 bool Cp1252FromUtf8(std::string_view utf8, std::string& cp1252)
 {
     cp1252.clear();

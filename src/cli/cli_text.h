@@ -21,6 +21,10 @@ private:
     std::ostream& err_;
 };
 
+// Writes text that is made of whole lines, such as a message box's, ending
+// its last line when the text does not.
+void WriteLines(std::ostream& out, std::string_view text);
+
 // UTF-8 text (from the command line) as code page 1252 bytes; false when it is
 // not UTF-8 or holds a character the code page lacks.
 bool Cp1252FromUtf8(std::string_view utf8, std::string& cp1252);

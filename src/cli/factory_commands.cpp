@@ -28,7 +28,7 @@ int RunFactory(CCommandArguments& args, const DeviceChoice& device, ToolContext&
         return kExitFailure;
 
     if (action == "stats") {
-        context.Out << CalibrationReport(logger.Settings) << '\n';
+        WriteLines(context.Out, CalibrationReport(logger.Settings));
         return kExitOk;
     }
     const std::optional<std::string> problem = CalibrationCheck(logger.Settings);
@@ -36,6 +36,7 @@ int RunFactory(CCommandArguments& args, const DeviceChoice& device, ToolContext&
         context.Out << "The calibration check finds nothing out of tolerance.\n";
         return kExitOk;
     }
-    context.Out << *problem;
+    // The check's text ends in a line break, unless it ends with the never-calibrated logger's "Cal Info".
+    WriteLines(context.Out, *problem);
     return kExitFailure;
 }

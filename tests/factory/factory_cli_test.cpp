@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -18,7 +20,8 @@ Result RunTool(std::vector<std::string> args)
 {
     std::ostringstream out;
     std::ostringstream err;
-    ToolContext context{out, err, [](const char*) -> std::optional<std::string> { return std::nullopt; }, false};
+    ToolContext context{out, err};
+    context.Environment = [](const char*) -> std::optional<std::string> { return std::nullopt; };
     const int code = RunVantrel(std::move(args), context);
     return {code, out.str(), err.str()};
 }
@@ -58,6 +61,37 @@ TEST_F(FactoryCommandTest, StatsPrintsTheReport)
     EXPECT_EQ(stats.Out, "Logger Type Number = 8\n(Note:- This does not have to match the model "
                          "number)\n\nCalibration Info:-\nM = 3.665655e-005, C = -0.000000e+000\nLow Battery = "
                          "570\nSet Level 2 (1.57) = 42830\n");
+}
+
+// Every type, with the calibration it leaves the factory with, never
+// calibrated (the default offset, which ends the check's text with its "Cal
+// Info"), and with a battery threshold out of tolerance: each line the tool
+// prints ends with a newline.
+TEST_F(FactoryCommandTest, EveryCheckAndReportEndsItsLastLine)
+{
+    const std::function<void(LoggerSettings&)> variants[] = {
+        {},
+        [](LoggerSettings& s) { s.SetCalOffset(std::bit_cast<float>(std::uint32_t{0xBA6A71BD})); },
+        [](LoggerSettings& s) { s.SetBatteryLowThreshold(400); },
+    };
+    for (const int type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 130}) {
+        for (std::size_t v = 0; v < std::size(variants); ++v) {
+            bench.Attach(type, 4321, variants[v]);
+            for (const char* action : {"check", "stats"}) {
+                const Result r = Factory(action);
+                const std::string where = "type " + std::to_string(type) + ", variant " + std::to_string(v) + ", " + action;
+                ASSERT_FALSE(r.Out.empty()) << where;
+                EXPECT_EQ(r.Out.back(), '\n') << where << ":\n" << r.Out;
+                EXPECT_TRUE(r.Err.empty() || r.Err.back() == '\n') << where << ":\n" << r.Err;
+            }
+        }
+    }
+    // The never-calibrated type 5 logger's check: its text, then the line's end.
+    bench.Attach(5, 4321, variants[1]);
+    const Result check = Factory("check");
+    EXPECT_EQ(check.Code, kExitFailure);
+    EXPECT_TRUE(check.Out.ends_with("Has Default C Value.\n\nCal Info:- M=3.760530e-005,C=-8.943340e-004\n"))
+        << check.Out;
 }
 
 TEST_F(FactoryCommandTest, MistakesAndMissingLoggersAreReported)
