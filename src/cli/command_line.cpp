@@ -146,35 +146,9 @@ std::int64_t ParseDuration(std::string_view text, std::string_view what)
 
 CalendarTime ParseDateTime(std::string_view text, std::string_view what)
 {
-    CalendarTime t;
-    int fields[6] = {};
-    const char separators[6] = {'-', '-', ' ', ':', ':', '\0'};
-    std::string_view rest = text;
-    int count = 0;
-    for (; count < 6 && !rest.empty(); ++count) {
-        const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), fields[count]);
-        if (error != std::errc() || end == rest.data())
-            break;
-        rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
-        if (rest.empty())
-            break;
-        const char sep = rest.front();
-        if (sep != separators[count] && !(count == 2 && sep == 'T'))
-            break;
-        // A separator ends the text only when nothing follows it: "10:" names no minute.
-        if (rest.size() == 1)
-            break;
-        rest.remove_prefix(1);
-    }
-    t.Year = fields[0];
-    t.Month = fields[1];
-    t.Day = fields[2];
-    t.Hour = fields[3];
-    t.Minute = fields[4];
-    t.Second = fields[5];
-    if (!rest.empty() || count < 4 || !IsValidDate(t.Year, t.Month, t.Day) || t.Hour > 23 || t.Minute > 59 ||
-        t.Second > 59 || t.Hour < 0 || t.Minute < 0 || t.Second < 0)
+    const std::optional<CalendarTime> t = ParseIsoDateTime(text);
+    if (!t)
         throw CUsageError(std::string(what) + " must be a date and time such as \"2026-06-15 14:30:00\", not " +
                           Quoted(text));
-    return t;
+    return *t;
 }

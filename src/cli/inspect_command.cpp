@@ -8,8 +8,10 @@
 #include "logger/calendar.h"
 #include "logger/code_page.h"
 #include "logger/number_format.h"
+#include "readings_stats/readings_report.h"
 #include "readings_stats/readings_stats.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -172,6 +174,62 @@ void PrintStatsJson(const std::vector<TraceFigures>& traces, const CDownloadData
     out << "\n  ]\n}\n";
 }
 
+const char* BeganKey(ExcursionStart began)
+{
+    switch (began) {
+    case ExcursionStart::AfterGap:
+        return "after_gap";
+    case ExcursionStart::FirstReading:
+        return "first_reading";
+    case ExcursionStart::BeforeRange:
+        return "before_range";
+    case ExcursionStart::Crossed:
+        break;
+    }
+    return "crossed";
+}
+
+const char* EndedKey(ExcursionEnd ended)
+{
+    switch (ended) {
+    case ExcursionEnd::Gap:
+        return "gap";
+    case ExcursionEnd::EndOfLog:
+        return "end_of_log";
+    case ExcursionEnd::AfterRange:
+        return "after_range";
+    case ExcursionEnd::BackWithin:
+        break;
+    }
+    return "back_within";
+}
+
+void PrintExcursionsJson(const std::vector<TraceFigures>& traces, const CDownloadData& d, ReadingRange range,
+                         std::ostream& out)
+{
+    const bool any = range.Last >= range.First;
+    const auto timeOf = [&](long i) { return std::optional(d.TimeAt(static_cast<double>(i) * d.Interval)); };
+    out << "{\n"
+        << "  \"from\": " << JsonTime(any ? timeOf(range.First) : std::nullopt) << ",\n"
+        << "  \"to\": " << JsonTime(any ? timeOf(range.Last) : std::nullopt) << ",\n"
+        << "  \"interval\": " << d.Interval << ",\n"
+        << "  \"excursions\": [";
+    const char* separator = "\n";
+    for (const TraceFigures& t : traces)
+        for (const LevelFigures& l : t.Levels)
+            for (const Excursion& e : l.List) {
+                out << separator << "    {\"trace\": " << JsonText(t.Name) << ", \"units\": " << JsonText(t.Units)
+                    << ", \"level\": " << JsonText(l.Label) << ", \"beyond\": \"" << (l.Above ? "above" : "below")
+                    << "\", \"level_value\": " << JsonOptional(l.Value) << ",\n     \"start\": "
+                    << JsonTime(e.Start) << ", \"end\": " << JsonTime(e.End) << ", \"seconds\": " << e.Seconds
+                    << ", \"readings\": " << e.Readings << ", \"peak\": " << JsonValueAt(e.Peak)
+                    << ",\n     \"began\": \"" << BeganKey(e.Began) << "\", \"ended\": \"" << EndedKey(e.Ended)
+                    << "\"}";
+                separator = ",\n";
+            }
+    out << "\n  ]\n}\n";
+}
+
 // X of a time given on the command line: seconds after the first reading.
 double XOf(const CDownloadData& d, const CalendarTime& t)
 {
@@ -195,12 +253,27 @@ double ParseActivationEnergy(const std::string& text)
 }
 
 int RunStats(const CDownloadData& d, const std::optional<CalendarTime>& from, const std::optional<CalendarTime>& to,
-             double activationEnergy, bool json, std::ostream& out)
+             double activationEnergy, bool json, bool excursions, std::ostream& out)
 {
     const double xMin = from ? XOf(d, *from) : 0.0;
     const double xMax = to ? XOf(d, *to) : d.LastX();
     const ReadingRange range = ReadingsBetween(d, xMin, xMax);
     const std::vector<TraceFigures> traces = ComputeReadingsStats(d, range, activationEnergy);
+    if (excursions && json) {
+        PrintExcursionsJson(traces, d, range, out);
+        return kExitOk;
+    }
+    if (excursions) {
+        const TextTable table = BuildExcursionTable(traces);
+        const bool anyLevel = std::any_of(traces.begin(), traces.end(), [](const TraceFigures& t) { return !t.Levels.empty(); });
+        if (!anyLevel)
+            out << kNoAlarmLevels << '\n';
+        else if (table.Rows.empty())
+            out << "No excursions.\n";
+        else
+            out << TextTableAligned(table);
+        return kExitOk;
+    }
     if (json) {
         PrintStatsJson(traces, d, range, activationEnergy, out);
         return kExitOk;
@@ -216,13 +289,18 @@ int RunInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
     CCommandArguments words(args);
     const bool json = words.Flag("--json");
     const bool stats = words.Flag("--stats");
+    const bool excursions = words.Flag("--excursions");
     const std::optional<std::string> from = words.Value("--from");
     const std::optional<std::string> to = words.Value("--to");
     const std::optional<std::string> energy = words.Value("--activation-energy");
     const std::string file = words.Positional("FILE");
     words.Finish();
-    if (!stats && (from || to || energy))
-        throw CUsageError("--from, --to and --activation-energy go with --stats");
+    if (stats && excursions)
+        throw CUsageError("--stats and --excursions are two views: give one");
+    if (!stats && energy)
+        throw CUsageError("--activation-energy goes with --stats");
+    if (!stats && !excursions && (from || to))
+        throw CUsageError("--from and --to go with --stats or --excursions");
     const double activationEnergy = energy ? ParseActivationEnergy(*energy) : kDefaultActivationEnergy;
     const std::optional<CalendarTime> fromTime = TimeOption(from, "--from");
     const std::optional<CalendarTime> toTime = TimeOption(to, "--to");
@@ -238,8 +316,8 @@ int RunInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
             err << file << ": " << refusal << '\n';
         return kExitFailure;
     }
-    if (stats)
-        return RunStats(data, fromTime, toTime, activationEnergy, json, out);
+    if (stats || excursions)
+        return RunStats(data, fromTime, toTime, activationEnergy, json, excursions, out);
     if (json)
         PrintJson(data, out);
     else

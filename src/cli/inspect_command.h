@@ -2,7 +2,9 @@
 // "vantrel inspect FILE [--json]": the document the graph program makes of a
 // download file, printed for people and scripts. With --stats [--from T]
 // [--to T] [--activation-energy KJ]: the figures of the graph program's
-// statistics dialog for the readings in that time range.
+// statistics dialog for the readings in that time range. With --excursions
+// [--from T] [--to T]: every stretch of readings beyond an alarm level in it,
+// from the same figures.
 
 #include <ostream>
 #include <string>

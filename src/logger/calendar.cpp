@@ -3,6 +3,7 @@
 #include "logger/number_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -88,6 +89,34 @@ std::string FormatTimeStamp(const CalendarTime& t)
 std::string FormatIsoTimeStamp(const CalendarTime& t)
 {
     return Padded(t.Year, 4) + "-" + Padded(t.Month, 2) + "-" + Padded(t.Day, 2) + " " + TimeOfDay(t);
+}
+
+std::optional<CalendarTime> ParseIsoDateTime(std::string_view text)
+{
+    int fields[6] = {};
+    const char separators[6] = {'-', '-', ' ', ':', ':', '\0'};
+    std::string_view rest = text;
+    int count = 0;
+    for (; count < 6 && !rest.empty(); ++count) {
+        const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), fields[count]);
+        if (error != std::errc() || end == rest.data())
+            break;
+        rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
+        if (rest.empty())
+            break;
+        const char sep = rest.front();
+        if (sep != separators[count] && !(count == 2 && sep == 'T'))
+            break;
+        // A separator ends the text only when nothing follows it: "10:" names no minute.
+        if (rest.size() == 1)
+            break;
+        rest.remove_prefix(1);
+    }
+    const CalendarTime t{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
+    if (!rest.empty() || count < 4 || !IsValidDate(t.Year, t.Month, t.Day) || t.Hour > 23 || t.Minute > 59 ||
+        t.Second > 59 || t.Hour < 0 || t.Minute < 0 || t.Second < 0)
+        return std::nullopt;
+    return t;
 }
 
 std::string FormatNumericDate(int year, int month, int day)

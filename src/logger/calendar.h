@@ -4,7 +4,9 @@
 
 #include <compare>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 struct CalendarTime {
     int Year = 1970;
@@ -28,6 +30,9 @@ CalendarTime AddSeconds(CalendarTime t, std::uint64_t seconds);
 std::string FormatTimeStamp(const CalendarTime& t);
 // "%Y-%m-%d %H:%M:%S", for people and scripts reading the tool's output.
 std::string FormatIsoTimeStamp(const CalendarTime& t);
+// A date and time as people type it: "YYYY-MM-DD HH:MM[:SS]" (or with T between
+// date and time); none for any other text or an impossible date.
+std::optional<CalendarTime> ParseIsoDateTime(std::string_view text);
 // "%02d/%02d/%04d" of month, day and year.
 std::string FormatNumericDate(int year, int month, int day);
 

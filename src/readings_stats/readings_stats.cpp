@@ -61,6 +61,71 @@ std::vector<LevelSource> LevelsOf(const CSeriesData& series)
     return levels;
 }
 
+// The document's second point of a file of one reading is a copy of it.
+long LastReading(const CDownloadData& data) { return data.SingleReading ? 0 : data.ReadingCount - 1; }
+
+enum class Against { Beyond, Within, Unknown };
+
+bool Missing(double v) { return IsGapValue(v) || !std::isfinite(v); }
+
+// Where reading i stands against its line's level: unknown without a reading
+// or a level.
+Against Stand(const CChartDataSet& values, const CChartDataSet& limits, bool above, long i)
+{
+    if (i < 0 || i > values.LastPoint() || i > limits.LastPoint())
+        return Against::Unknown;
+    const double v = values.Y(static_cast<std::size_t>(i));
+    const double limit = limits.Y(static_cast<std::size_t>(i));
+    if (Missing(v) || IsGapValue(limit))
+        return Against::Unknown;
+    return (above ? v > limit : v < limit) ? Against::Beyond : Against::Within;
+}
+
+// The stretches of readings beyond a level among readings range.First to
+// range.Last. The statistics count these same stretches, so the list and the
+// counts cannot disagree.
+std::vector<Excursion> FindExcursions(const CDownloadData& data, const CChartDataSet& values,
+                                      const CChartDataSet& limits, bool above, ReadingRange range)
+{
+    std::vector<Excursion> list;
+    const long lastOfLog = LastReading(data);
+    const auto timeOf = [&](long i) { return data.TimeAt(static_cast<double>(i) * data.Interval); };
+    for (long i = std::max(range.First, 0L); i <= range.Last; ++i) {
+        if (Stand(values, limits, above, i) != Against::Beyond)
+            continue;
+        Excursion e;
+        e.FirstReading = i;
+        e.Start = timeOf(i);
+        if (i == 0)
+            e.Began = ExcursionStart::FirstReading;
+        else if (Missing(values.Y(static_cast<std::size_t>(i - 1))))
+            e.Began = ExcursionStart::AfterGap;
+        else if (i == range.First && Stand(values, limits, above, i - 1) == Against::Beyond)
+            e.Began = ExcursionStart::BeforeRange;
+        long peakAt = i;
+        long j = i;
+        for (; j + 1 <= range.Last && Stand(values, limits, above, j + 1) == Against::Beyond; ++j) {
+            const double v = values.Y(static_cast<std::size_t>(j + 1));
+            const double peak = values.Y(static_cast<std::size_t>(peakAt));
+            if (above ? v > peak : v < peak)
+                peakAt = j + 1;
+        }
+        e.Readings = j - i + 1;
+        e.Seconds = static_cast<std::int64_t>(e.Readings) * data.Interval;
+        e.End = timeOf(j + 1);
+        e.Peak = ValueAt{values.Y(static_cast<std::size_t>(peakAt)), timeOf(peakAt)};
+        if (j >= lastOfLog)
+            e.Ended = ExcursionEnd::EndOfLog;
+        else if (j + 1 <= values.LastPoint() && Missing(values.Y(static_cast<std::size_t>(j + 1))))
+            e.Ended = ExcursionEnd::Gap;
+        else if (Stand(values, limits, above, j + 1) == Against::Beyond)
+            e.Ended = ExcursionEnd::AfterRange;
+        list.push_back(e);
+        i = j;
+    }
+    return list;
+}
+
 TraceFigures Figures(const CDownloadData& data, const CSeriesData& series, std::size_t set, ReadingRange range,
                      double activationEnergy)
 {
@@ -124,18 +189,13 @@ TraceFigures Figures(const CDownloadData& data, const CSeriesData& series, std::
         level.Label = *source.Label;
         level.Above = source.Above;
         const CChartDataSet& limits = series.Data.Set(source.Set);
-        bool beyond = false;
-        for (long i = range.First; i <= last && i <= limits.LastPoint(); ++i) {
-            const double v = values.Y(static_cast<std::size_t>(i));
-            const double limit = limits.Y(static_cast<std::size_t>(i));
-            const bool now = !IsGapValue(v) && std::isfinite(v) && !IsGapValue(limit) &&
-                             (source.Above ? v > limit : v < limit);
-            if (now) {
-                ++level.Readings;
-                level.Excursions += beyond ? 0 : 1;
-            }
-            beyond = now;
-        }
+        for (long i = range.First; i <= last && i <= limits.LastPoint() && !level.Value; ++i)
+            if (!IsGapValue(limits.Y(static_cast<std::size_t>(i))))
+                level.Value = limits.Y(static_cast<std::size_t>(i));
+        level.List = FindExcursions(data, values, limits, source.Above, {range.First, last});
+        level.Excursions = static_cast<long>(level.List.size());
+        for (const Excursion& e : level.List)
+            level.Readings += e.Readings;
         level.Seconds = static_cast<std::int64_t>(level.Readings) * data.Interval;
         // Where every reading is missing nothing is known of the time beyond.
         if (f.Readings > 0)
@@ -155,9 +215,6 @@ std::size_t Width(const std::string& utf8)
     return static_cast<std::size_t>(
         std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
-
-// The document's second point of a file of one reading is a copy of it.
-long LastReading(const CDownloadData& data) { return data.SingleReading ? 0 : data.ReadingCount - 1; }
 
 } // namespace
 
@@ -300,27 +357,38 @@ std::string StatsTableTabbed(const StatsTable& table)
     return text;
 }
 
-std::string StatsTableAligned(const StatsTable& table)
+std::string TextTableAligned(const TextTable& table)
 {
-    std::vector<std::size_t> widths(table.Columns.size() + 1, 0);
-    widths[0] = Width("Figure");
-    for (std::size_t i = 0; i < table.Columns.size(); ++i)
-        widths[i + 1] = Width(table.Columns[i]);
-    for (const StatsTable::Row& r : table.Rows) {
-        widths[0] = std::max(widths[0], Width(r.Label));
-        for (std::size_t i = 0; i < r.Cells.size(); ++i)
-            widths[i + 1] = std::max(widths[i + 1], Width(r.Cells[i]));
-    }
-    const auto line = [&](const std::string& first, const std::vector<std::string>& cells) {
-        std::string text = first + std::string(widths[0] - Width(first), ' ');
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            text += "  " + cells[i] + std::string(widths[i + 1] - Width(cells[i]), ' ');
+    std::vector<std::size_t> widths(table.Header.size(), 0);
+    const auto widen = [&](const std::vector<std::string>& row) {
+        for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i)
+            widths[i] = std::max(widths[i], Width(row[i]));
+    };
+    widen(table.Header);
+    for (const std::vector<std::string>& row : table.Rows)
+        widen(row);
+    const auto line = [&](const std::vector<std::string>& row) {
+        std::string text;
+        for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i)
+            text += (i == 0 ? "" : "  ") + row[i] + std::string(widths[i] - Width(row[i]), ' ');
         while (!text.empty() && text.back() == ' ')
             text.pop_back();
         return text + "\n";
     };
-    std::string text = line("Figure", table.Columns);
-    for (const StatsTable::Row& r : table.Rows)
-        text += line(r.Label, r.Cells);
+    std::string text = line(table.Header);
+    for (const std::vector<std::string>& row : table.Rows)
+        text += line(row);
     return text;
+}
+
+std::string StatsTableAligned(const StatsTable& table)
+{
+    TextTable text;
+    text.Header.push_back("Figure");
+    text.Header.insert(text.Header.end(), table.Columns.begin(), table.Columns.end());
+    for (const StatsTable::Row& r : table.Rows) {
+        text.Rows.push_back({r.Label});
+        text.Rows.back().insert(text.Rows.back().end(), r.Cells.begin(), r.Cells.end());
+    }
+    return TextTableAligned(text);
 }

@@ -24,6 +24,32 @@ inline constexpr double kDefaultActivationEnergy = 83.144;
 inline constexpr double kMinActivationEnergy = 1;
 inline constexpr double kMaxActivationEnergy = 1000;
 
+struct ValueAt {
+    double Value = 0;
+    CalendarTime Time;
+};
+
+// How an excursion began: the reading before it was within the level, it came
+// after readings without a value (when it crossed is not known), it is the log's
+// first reading, or the reading before the range reported was beyond already.
+enum class ExcursionStart { Crossed, AfterGap, FirstReading, BeforeRange };
+// How it ended: the next reading was within the level, the next readings have no
+// value (a gap ends an excursion), the log ends, or the next reading, after the
+// range reported, is beyond still.
+enum class ExcursionEnd { BackWithin, Gap, EndOfLog, AfterRange };
+
+// One stretch of consecutive readings beyond a level, within the range reported.
+struct Excursion {
+    long FirstReading = 0;    // its first reading's index in the file
+    long Readings = 0;        // how many readings it holds
+    CalendarTime Start;       // its first reading's time
+    CalendarTime End;         // one interval after its last reading: when it is no longer known to be beyond
+    std::int64_t Seconds = 0; // one interval per reading, as the time beyond a level is counted
+    ValueAt Peak;             // the highest reading above a level, the lowest below one; the first such reading
+    ExcursionStart Began = ExcursionStart::Crossed;
+    ExcursionEnd Ended = ExcursionEnd::BackWithin;
+};
+
 // One alarm level's figures for a trace. A reading is beyond a level when it
 // lies strictly above it (high alarm, CO warning level) or strictly below it
 // (low alarm), as the download file's writer treats the high alarm: a reading
@@ -36,11 +62,8 @@ struct LevelFigures {
     std::int64_t Seconds = 0;    // their time, one interval per reading
     std::optional<double> Share; // of the readings with a value, 0 to 1; none without any
     long Excursions = 0;         // stretches of consecutive readings beyond it; a missing reading ends one
-};
-
-struct ValueAt {
-    double Value = 0;
-    CalendarTime Time;
+    std::optional<double> Value; // the level as the range's first line with one states it
+    std::vector<Excursion> List; // those stretches, in time order: Excursions of them, Readings in all
 };
 
 struct TraceFigures {
@@ -95,6 +118,14 @@ struct StatsTable {
 };
 StatsTable BuildStatsTable(const std::vector<TraceFigures>& traces,
                            double activationEnergy = kDefaultActivationEnergy);
+// A table of texts, the heading row first.
+struct TextTable {
+    std::vector<std::string> Header;
+    std::vector<std::vector<std::string>> Rows;
+};
+// Columns padded with blanks, for a terminal.
+std::string TextTableAligned(const TextTable& table);
+
 // Tab-separated lines, the header line first: what a spreadsheet takes from the clipboard.
 std::string StatsTableTabbed(const StatsTable& table);
 // Columns padded with blanks, for a terminal.

@@ -194,4 +194,43 @@ TEST_F(Inspect, StatsRangeAndActivationEnergyOutOfBounds)
     EXPECT_EQ(Vantrel({"inspect", file, "--stats", "--from", "2009-06-25 11:00", "--to", "2009-06-25 11:00"}).Code, 0);
 }
 
+// Above the high alarm from the first reading, below the low alarm at the third
+// until a suspended reading; --from cuts the first away. A file without alarm
+// levels and one that stays within them say so.
+TEST_F(Inspect, ExcursionsAsTableAndJsonAgreeWithTheStatistics)
+{
+    const std::string file = Write("cold.txt", "Cold,Time,Celsius(\xB0" "C),High Alarm,Low Alarm,Serial Number\r\n"
+                                               "1,06/25/2009 10:00:00,35.0,30.0,10.0,000000042\r\n"
+                                               "2,06/25/2009 11:00:00,20.0,30.0,10.0\r\n"
+                                               "3,06/25/2009 12:00:00,5.0,30.0,10.0\r\n"
+                                               "4,06/25/2009 13:00:00,SUSPEND,30.0,10.0\r\n");
+    const ToolRun text = Vantrel({"inspect", file, "--excursions"});
+    EXPECT_EQ(text.Code, 0) << text.Err;
+    EXPECT_EQ(text.Out,
+              "Trace    Level             Start                End                  Duration  Peak     Peak at"
+              "              Began                 Ended\n"
+              "Celsius  above high alarm  2009-06-25 10:00:00  2009-06-25 11:00:00  1 h       35.0 \u00B0C  "
+              "2009-06-25 10:00:00  at the first reading  back within\n"
+              "Celsius  below low alarm   2009-06-25 12:00:00  2009-06-25 13:00:00  1 h       5.0 \u00B0C   "
+              "2009-06-25 12:00:00  crossed               gap in the readings\n");
+    const ToolRun json = Vantrel({"inspect", file, "--excursions", "--json", "--from", "2009-06-25 11:00"});
+    EXPECT_EQ(json.Code, 0) << json.Err;
+    EXPECT_NE(json.Out.find("{\"trace\": \"Celsius\", \"units\": \"\u00B0C\", \"level\": \"Low Alarm\", \"beyond\": "
+                            "\"below\", \"level_value\": 10,\n     \"start\": \"2009-06-25 12:00:00\", \"end\": "
+                            "\"2009-06-25 13:00:00\", \"seconds\": 3600, \"readings\": 1, \"peak\": {\"value\": 5, "
+                            "\"time\": \"2009-06-25 12:00:00\"},\n     \"began\": \"crossed\", \"ended\": \"gap\"}"),
+              std::string::npos)
+        << json.Out;
+    EXPECT_EQ(json.Out.find("High Alarm"), std::string::npos) << json.Out;
+
+    const ToolRun none = Vantrel({"inspect", Write("plain.txt", "Plain,Time,Celsius(\xB0" "C)\r\n"
+                                                                "1,06/25/2009 10:00:00,35.0\r\n"),
+                                  "--excursions"});
+    EXPECT_EQ(none.Out, "The file has no alarm levels: there is nothing to hold the readings against.\n");
+    const ToolRun within = Vantrel({"inspect", Write("lab.txt", kHumidityFile), "--excursions"});
+    EXPECT_EQ(within.Out, "No excursions.\n");
+    EXPECT_EQ(Vantrel({"inspect", file, "--excursions", "--stats"}).Code, 2);
+    EXPECT_EQ(Vantrel({"inspect", file, "--excursions", "--activation-energy", "60"}).Code, 2);
+}
+
 } // namespace

@@ -421,3 +421,108 @@ TEST(DownloadedFile, CountsTheTimeAboveTheUsersHighAlarm)
 }
 
 } // namespace
+
+// Every excursion of the fixture, worked by hand: where each begins and ends,
+// how it began and ended, and its peak. A range that cuts through one keeps the
+// part inside it and says that it went on beyond the range.
+struct ExcursionCase {
+    const char* Name;
+    long First; // reading indices of the range
+    long Last;
+    std::size_t Level; // 0 high alarm, 1 low alarm
+    struct Expected {
+        long FirstReading;
+        long Readings;
+        CalendarTime Start;
+        CalendarTime End;
+        double Peak;
+        CalendarTime PeakAt;
+        ExcursionStart Began;
+        ExcursionEnd Ended;
+    };
+    std::vector<Expected> List;
+};
+
+void PrintTo(const ExcursionCase& c, std::ostream* os) { *os << c.Name; }
+
+class ExcursionList : public ::testing::TestWithParam<ExcursionCase> {
+protected:
+    void SetUp() override
+    {
+        std::istringstream in(kFile);
+        CScriptedPrompter prompter;
+        ASSERT_TRUE(ReadDownloadStream(in, static_cast<std::int64_t>(kFile.size()), data, prompter));
+    }
+    CDownloadData data;
+};
+
+CalendarTime At(int hour, int minute) { return CalendarTime{2009, 6, 25, hour, minute, 0}; }
+
+TEST_P(ExcursionList, MatchesTheHandList)
+{
+    const ExcursionCase& c = GetParam();
+    const std::vector<TraceFigures> traces = ComputeReadingsStats(data, {c.First, c.Last});
+    const LevelFigures& level = traces.at(0).Levels.at(c.Level);
+    ASSERT_EQ(level.List.size(), c.List.size());
+    EXPECT_EQ(level.Excursions, static_cast<long>(c.List.size()));
+    long readings = 0;
+    for (std::size_t i = 0; i < c.List.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Excursion& e = level.List[i];
+        const ExcursionCase::Expected& x = c.List[i];
+        EXPECT_EQ(e.FirstReading, x.FirstReading);
+        EXPECT_EQ(e.Readings, x.Readings);
+        EXPECT_EQ(e.Start, x.Start);
+        EXPECT_EQ(e.End, x.End);
+        EXPECT_EQ(e.Seconds, x.Readings * 600);
+        EXPECT_EQ(e.Peak.Value, x.Peak);
+        EXPECT_EQ(e.Peak.Time, x.PeakAt);
+        EXPECT_EQ(e.Began, x.Began);
+        EXPECT_EQ(e.Ended, x.Ended);
+        readings += e.Readings;
+    }
+    // The figures count the very same stretches.
+    EXPECT_EQ(level.Readings, readings);
+    EXPECT_EQ(level.Seconds, readings * 600);
+}
+
+using S = ExcursionStart;
+using E = ExcursionEnd;
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, ExcursionList,
+    ::testing::Values(
+        ExcursionCase{"WholeFileHigh", 0, 11, 0,
+                      {{1, 2, At(10, 10), At(10, 30), 27.5, At(10, 20), S::Crossed, E::Gap},
+                       {4, 1, At(10, 40), At(10, 50), 26.0, At(10, 40), S::AfterGap, E::BackWithin},
+                       {11, 1, At(11, 50), At(12, 0), 30.0, At(11, 50), S::Crossed, E::EndOfLog}}},
+        ExcursionCase{"WholeFileLow", 0, 11, 1,
+                      {{6, 1, At(11, 0), At(11, 10), 14.0, At(11, 0), S::Crossed, E::Gap},
+                       {9, 1, At(11, 30), At(11, 40), 13.5, At(11, 30), S::AfterGap, E::BackWithin}}},
+        ExcursionCase{"RangeStartsInsideOne", 2, 10, 0,
+                      {{2, 1, At(10, 20), At(10, 30), 27.5, At(10, 20), S::BeforeRange, E::Gap},
+                       {4, 1, At(10, 40), At(10, 50), 26.0, At(10, 40), S::AfterGap, E::BackWithin}}},
+        ExcursionCase{"RangeEndsInsideOne", 0, 1, 0,
+                      {{1, 1, At(10, 10), At(10, 20), 26.0, At(10, 10), S::Crossed, E::AfterRange}}},
+        ExcursionCase{"RangeEndsOnItsLastReading", 9, 9, 1,
+                      {{9, 1, At(11, 30), At(11, 40), 13.5, At(11, 30), S::AfterGap, E::BackWithin}}},
+        ExcursionCase{"NoneInRange", 5, 5, 0, {}}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+// A log that begins beyond its level says so; the lowest reading below a low
+// alarm is the first of its value.
+TEST(ExcursionPeak, IsTheFirstLowestAndTheLogsStartIsNamed)
+{
+    const CDownloadData data = Load("Freezer,Time,Celsius(\xB0" "C),Low Alarm\r\n"
+                                    "1,06/25/2009 10:00:00,-30.0,-25.0\r\n"
+                                    "2,06/25/2009 10:10:00,-31.0,-25.0\r\n"
+                                    "3,06/25/2009 10:20:00,-31.0,-25.0\r\n"
+                                    "4,06/25/2009 10:30:00,-20.0,-25.0\r\n");
+    const std::vector<TraceFigures> traces = ComputeReadingsStats(data, AllReadings(data));
+    const LevelFigures& low = traces.at(0).Levels.at(0);
+    EXPECT_EQ(low.Value, -25.0);
+    ASSERT_EQ(low.List.size(), 1u);
+    EXPECT_EQ(low.List[0].Began, ExcursionStart::FirstReading);
+    EXPECT_EQ(low.List[0].Peak.Value, -31.0);
+    EXPECT_EQ(low.List[0].Peak.Time, At(10, 10));
+    EXPECT_EQ(low.List[0].Seconds, 1800);
+}
