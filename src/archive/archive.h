@@ -111,10 +111,10 @@ struct ArchiveAddResult {
 
 // Which entries List returns; every condition given must hold.
 struct ArchiveFilter {
-    std::optional<std::string> SerialNumber;  // exact, leading zeros ignored
-    std::optional<std::string> NameContains;  // within the logger's name, any case
-    std::optional<std::string> From;          // readings up to then left out ("YYYY-MM-DD HH:MM:SS")
-    std::optional<std::string> To;            // readings from then left out
+    std::optional<std::string> SerialNumber = std::nullopt; // exact, leading zeros ignored
+    std::optional<std::string> NameContains = std::nullopt; // within the logger's name, any case
+    std::optional<std::string> From = std::nullopt; // entries whose last reading is earlier are left out
+    std::optional<std::string> To = std::nullopt;   // entries whose first reading is later are left out
     bool WithExcursions = false;
 };
 
