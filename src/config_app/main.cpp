@@ -10,12 +10,15 @@
 #include "factory/factory_mode.h"
 #include "logger/clock.h"
 #include "simulator/device_backends.h"
+#include "status_download/saved_log_record.h"
 #include "usb/device_choice.h"
 #include "usb/usb_driver.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +65,9 @@ int main(int argc, char* argv[])
     CVantrelUSBApp app(*driver, CDesktopServices{prompter, files, launcher, *clock, dates}, zone);
     if (factory)
         app.EnableFactoryFunctions();
+    std::optional<CSavedLogFile> savedLogs;
+    if (const std::optional<std::filesystem::path> path = SavedLogFilePath(ProcessEnvironment))
+        app.UseSavedLogRecord(&savedLogs.emplace(*path));
     app.InitInstance();
     prompter.SetParent(&app.MainFrame());
     files.SetParent(&app.MainFrame());

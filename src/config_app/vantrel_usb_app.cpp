@@ -24,6 +24,7 @@ void CVantrelUSBApp::InitInstance()
 
     frame_ = std::make_unique<CMainFrame>();
     auto* menu = new CVantrelUSBView(logger_, link_, services_, *this, frame_->ClientArea());
+    menu->SetSavedLogRecord(savedLogs_);
     doc_.AddView(menu);
     menu->InitialUpdate();
     frame_->FitToPage(menu->PageSize());
@@ -57,8 +58,11 @@ CFormPage* CVantrelUSBApp::CreatePage(int index)
 {
     QWidget* client = frame_->ClientArea();
     switch (index) {
-    case 5:
-        return new CStopInfoForm(logger_, link_, readings_, services_, *this, client);
+    case 5: {
+        auto* page = new CStopInfoForm(logger_, link_, readings_, services_, *this, client);
+        page->SetSavedLogRecord(savedLogs_);
+        return page;
+    }
     case 6:
         return new CStatusInfoForm(logger_, link_, services_, *this, client, factory_ ? &*factory_ : nullptr);
     default:

@@ -16,6 +16,7 @@
 #include <optional>
 
 class CMainFrame;
+class SavedLogRecord;
 
 class CVantrelUSBApp final : public PageSwitcher {
 public:
@@ -33,6 +34,9 @@ public:
 
     // Shows the factory's buttons on the status page; before InitInstance.
     void EnableFactoryFunctions() { factory_.emplace(); }
+    // Where downloads note the logs they saved and the set-up looks them up;
+    // before InitInstance. Without one nothing is noted or looked up.
+    void UseSavedLogRecord(SavedLogRecord* record) { savedLogs_ = record; }
 
     // Creates the window and every page and shows the main menu.
     void InitInstance();
@@ -64,4 +68,5 @@ private:
     int currentPage_ = kMainMenuPage;
     // What the factory calibration remembers for the run, when the factory uses the program.
     std::optional<FactoryCalMemory> factory_;
+    SavedLogRecord* savedLogs_ = nullptr;
 };

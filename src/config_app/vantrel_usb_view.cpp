@@ -5,6 +5,7 @@
 #include "logger/logger.h"
 #include "logger/logger_types.h"
 #include "logger/messages.h"
+#include "status_download/saved_log_record.h"
 #include "usb/logger_transactions.h"
 
 #include <QIcon>
@@ -86,6 +87,13 @@ void CVantrelUSBView::OnSetup()
             return;
     } else if (logger_.Settings.HasUndownloadedData()) {
         if (services_.Prompt.Show(msg::SetupUndownloadedData) != MessageAnswer::Ok)
+            return;
+    } else if (savedLogs_ != nullptr && HoldsUnsavedReadings(logger_.Settings, *savedLogs_)) {
+        // A download that read the readings but could not save them took the
+        // logger's own mark away; only this computer's record still knows.
+        const MessageAnswer answer =
+            services_.Prompt.Ask(std::string(kReadingsNeverSaved), MessageIcon::Warning, MessageButtons::OkCancel);
+        if (answer != MessageAnswer::Ok)
             return;
     }
     pages_.ShowPage(FirstSetupPage(logger_.Settings.TypeCode()));

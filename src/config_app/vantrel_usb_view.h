@@ -9,6 +9,7 @@
 
 class CLogger;
 class CUsbLink;
+class SavedLogRecord;
 class QPushButton;
 struct Message;
 
@@ -17,6 +18,9 @@ class CVantrelUSBView final : public CFormPage {
 public:
     CVantrelUSBView(CLogger& logger, CUsbLink& link, const CDesktopServices& services, PageSwitcher& pages,
                     QWidget* parent = nullptr);
+
+    // Where the set-up looks for the logs this computer saved; none looks nothing up.
+    void SetSavedLogRecord(SavedLogRecord* record) { savedLogs_ = record; }
 
     QPushButton* SetupButton() const { return setupButton_; }
     QPushButton* StopAndDownloadButton() const { return stopButton_; }
@@ -41,6 +45,7 @@ private:
     CUsbLink& link_;
     CDesktopServices services_;
     PageSwitcher& pages_;
+    SavedLogRecord* savedLogs_ = nullptr;
     QPushButton* setupButton_;
     QPushButton* stopButton_;
     QPushButton* graphButton_;

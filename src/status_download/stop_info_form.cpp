@@ -9,6 +9,7 @@
 #include "logger/clock.h"
 #include "logger/logger.h"
 #include "logger/messages.h"
+#include "status_download/saved_log_record.h"
 #include "status_download/status_texts.h"
 #include "usb/logger_transactions.h"
 
@@ -103,6 +104,32 @@ CStopInfoForm::Outcome CStopInfoForm::Download(QString& path)
     if (!ReadLogger(logger_, link_, prompter))
         return Outcome::Abandoned;
 
+    // The logger forgets that its readings are not downloaded as soon as they
+    // are read, so the file is chosen and made before they are: a cancelled
+    // dialog or a folder that takes no file leaves the logger as it was.
+    FileDialogRequest request;
+    request.Filters = {{"Vantrel USB Download File", {"*.txt"}}, {"All Files", {"*"}}};
+    request.DefaultSuffix = "txt";
+    request.InitialName = DefaultFileName(services_.Time.Now());
+    request.ConfirmOverwrite = true;
+    const std::optional<QString> chosen = services_.Files.SaveFile(request);
+    if (!chosen) {
+        prompter.Show(msg::DownloadNotSaved);
+        return Outcome::Abandoned;
+    }
+    if (chosen->isEmpty()) {
+        prompter.Show(msg::NoFileSelected);
+        return Outcome::Abandoned;
+    }
+    path = *chosen;
+    // The whole file is put in place in one step, so a failure never leaves a
+    // half file where a good one stood.
+    CPendingFile pending(QFile::encodeName(path).toStdString(), true);
+    if (!pending.Opened()) {
+        ShowWithPath(prompter, msg::FailedOpeningFile, path);
+        return Outcome::Abandoned;
+    }
+
     {
         CBusyCursor busy;
         progress_->setRange(0, 0);
@@ -113,34 +140,24 @@ CStopInfoForm::Outcome CStopInfoForm::Download(QString& path)
         if (!read)
             return Outcome::Abandoned;
 
-        FileDialogRequest request;
-        request.Filters = {{"Vantrel USB Download File", {"*.txt"}}, {"All Files", {"*"}}};
-        request.DefaultSuffix = "txt";
-        request.InitialName = DefaultFileName(services_.Time.Now());
-        request.ConfirmOverwrite = true;
-        const std::optional<QString> chosen = services_.Files.SaveFile(request);
-        if (!chosen) {
-            prompter.Show(msg::DownloadNotSaved);
-            return Outcome::Abandoned;
-        }
-        if (chosen->isEmpty()) {
-            prompter.Show(msg::NoFileSelected);
-            return Outcome::Abandoned;
-        }
-        path = *chosen;
-
-        // The whole file is built first and put in place in one step, so a
-        // failure never leaves a half file where a good one stood.
         std::ostringstream out(std::ios::binary);
         const DownloadWriteResult written = WriteDownloadFile(out, logger_, readings_);
         if (!written.Ok) {
             prompter.Ask(written.Error, MessageIcon::Error, MessageButtons::Ok);
+            prompter.Ask(std::string(kReadingsReadButNotSaved), MessageIcon::Warning, MessageButtons::Ok);
             return Outcome::WriteFailed;
         }
-        const SaveResult saved = SaveFileAtomically(QFile::encodeName(path).toStdString(), out.view(), true);
+        const SaveResult saved = pending.Commit(out.view());
         if (!saved.Ok) {
-            ShowWithPath(prompter, msg::FailedOpeningFile, path);
+            prompter.Ask(saved.Error + "\n" + std::string(kReadingsReadButNotSaved), MessageIcon::Warning,
+                         MessageButtons::Ok);
             return Outcome::Abandoned;
+        }
+        if (savedLogs_ != nullptr) {
+            std::string error;
+            if (!savedLogs_->Remember(SavedLogOf(logger_.Settings), error))
+                prompter.Ask("The record of saved logs was not updated: " + error, MessageIcon::Warning,
+                             MessageButtons::Ok);
         }
         if (!written.Warning.empty())
             prompter.Ask(written.Warning, MessageIcon::Warning, MessageButtons::Ok);

@@ -17,6 +17,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class ReadingBuffer;
+class SavedLogRecord;
 
 class CStopInfoForm final : public CFormPage {
     Q_OBJECT
@@ -28,6 +29,9 @@ public:
     QPushButton* CancelButton() const { return cancel_; }
     QLabel* ReadingsText() const { return readingsText_; }
     QProgressBar* Progress() const { return progress_; }
+
+    // Where a saved download is noted; none (the default) notes nothing.
+    void SetSavedLogRecord(SavedLogRecord* record) { savedLogs_ = record; }
 
     // "KALMOR %m-%d-%Y" of today: the name the save dialog proposes.
     static QString DefaultFileName(const CalendarTime& today);
@@ -50,6 +54,7 @@ private:
     ReadingBuffer& readings_;
     CDesktopServices services_;
     PageSwitcher& pages_;
+    SavedLogRecord* savedLogs_ = nullptr;
     QLabel* nameText_;
     QLabel* readingsText_;
     QProgressBar* progress_;

@@ -52,6 +52,7 @@ void CAppHarness::Modify(const std::function<void(SimulatedLoggerState&)>& chang
 void CAppHarness::Start()
 {
     app_ = std::make_unique<CVantrelUSBApp>(counting_, CDesktopServices{prompter, files, launcher, clock, dates}, zone);
+    app_->UseSavedLogRecord(savedLogs);
     app_->InitInstance();
 }
 

@@ -86,6 +86,8 @@ public:
     CIsoDateFormatter dates;
     // The simulated logger's clock has no daylight saving.
     CNoDaylightSaving zone;
+    // The record of saved logs the program is given at start; none by default.
+    SavedLogRecord* savedLogs = nullptr;
 
 private:
     std::filesystem::path statePath_;

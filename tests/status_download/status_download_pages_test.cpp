@@ -1,5 +1,6 @@
 #include "config_app/app_harness.h"
 #include "logger/messages.h"
+#include "status_download/saved_log_record.h"
 #include "status_download/status_info_form.h"
 #include "status_download/stop_info_form.h"
 
@@ -13,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -317,6 +321,9 @@ struct AbandonedCase {
     std::function<void(CAppHarness&)> Arrange;
     Texts Messages;
     bool DialogShown;
+    // Whether the logger still marks its readings as not downloaded; not known
+    // where the logger has gone.
+    std::optional<bool> MarkKept;
 };
 
 TEST_F(StopAndDownload, EveryFailureEndsOnTheMainMenuWithoutAFileOrTheGraphProgram)
@@ -325,28 +332,34 @@ TEST_F(StopAndDownload, EveryFailureEndsOnTheMainMenuWithoutAFileOrTheGraphProgr
     const std::string isFolder = h.folder.filePath("a folder").toStdString();
     ASSERT_TRUE(QDir(h.folder.path()).mkdir("a folder"));
     const AbandonedCase cases[] = {
-        {"dialog cancelled", [](CAppHarness&) {}, {std::string(msg::DownloadNotSaved.Text)}, true},
+        // The file is chosen and made before anything is read: none of these
+        // costs the logger its mark.
+        {"dialog cancelled", [](CAppHarness&) {}, {std::string(msg::DownloadNotSaved.Text)}, true, true},
         {"empty path", [](CAppHarness& a) { a.files.answers = {QString()}; }, {std::string(msg::NoFileSelected.Text)},
-         true},
+         true, true},
         {"folder missing", [&](CAppHarness& a) { a.files.answers = {QString::fromStdString(missingFolder)}; },
-         {FillMessage(msg::FailedOpeningFile, missingFolder)}, true},
+         {FillMessage(msg::FailedOpeningFile, missingFolder)}, true, true},
         {"a folder of that name", [&](CAppHarness& a) { a.files.answers = {QString::fromStdString(isFolder)}; },
-         {FillMessage(msg::FailedOpeningFile, isFolder)}, true},
-        {"logger gone", [](CAppHarness& a) { a.Detach(); }, {std::string(msg::NoLoggerFound.Text)}, false},
+         {FillMessage(msg::FailedOpeningFile, isFolder)}, true, true},
+        {"logger gone", [](CAppHarness& a) { a.Detach(); }, {std::string(msg::NoLoggerFound.Text)}, false,
+         std::nullopt},
         {"readings cannot be read",
          [](CAppHarness& a) {
              // Settings exchanges need two reads; the readings' second block is the third.
+             a.files.answers = {a.folder.filePath("readings.txt")};
              a.Modify([](SimulatedLoggerState& state) {
                  state.Faults.TimeoutOnRead = 3;
                  state.Settings.SetReadingCount(100);
                  state.Memory = std::vector<std::uint8_t>(100, 120);
              });
          },
-         {std::string(msg::CommunicationError.Text)}, false},
+         {std::string(msg::CommunicationError.Text)}, true, std::nullopt},
     };
     for (const AbandonedCase& c : cases) {
         CAppHarness a;
-        a.Attach(ThreeReadings(), kThreeReadings);
+        LoggerSettings s = ThreeReadings();
+        s.SetStatusFlags(s.StatusFlags() | status_flag::UndownloadedData);
+        a.Attach(s, kThreeReadings);
         a.Start();
         a.Frame().StopAndDownloadAction()->trigger();
         ASSERT_EQ(a.App().CurrentPageIndex(), 5) << c.Name;
@@ -358,6 +371,9 @@ TEST_F(StopAndDownload, EveryFailureEndsOnTheMainMenuWithoutAFileOrTheGraphProgr
         EXPECT_EQ(a.App().CurrentPageIndex(), 0) << c.Name;
         EXPECT_TRUE(a.launcher.launches.empty()) << c.Name;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.Name;
+        if (c.MarkKept) {
+            EXPECT_EQ(a.State().Settings.HasUndownloadedData(), *c.MarkKept) << c.Name;
+        }
     }
     EXPECT_FALSE(QFile::exists(QString::fromStdString(missingFolder)));
     EXPECT_TRUE(QDir(QString::fromStdString(isFolder)).isEmpty());
@@ -382,6 +398,65 @@ TEST_F(StopAndDownload, AFileThatCannotBeWrittenLeavesTheOldOneWhole)
     EXPECT_EQ(h.prompter.Texts(), Texts{FillMessage(msg::FailedOpeningFile, path.toStdString())});
     EXPECT_EQ(Contents(path), "a good older download\r\n");
     EXPECT_TRUE(h.launcher.launches.empty());
+}
+
+// A save that fails once the readings were read (here a write error, as a full
+// disk gives): the user is told that the logger no longer marks them, and the
+// set-up, which no longer asks its own question, warns from this computer's
+// record instead. A save that works is noted, and the set-up then asks nothing.
+TEST_F(StopAndDownload, AFailedSaveAfterTheReadIsToldAndTheSetUpStillWarns)
+{
+    CSavedLogFile record(std::filesystem::path(h.folder.filePath("state/saved-logs").toStdString()));
+    h.savedLogs = &record;
+    LoggerSettings s = ThreeReadings();
+    s.SetReadingCount(1000);
+    s.SetStatusFlags(s.StatusFlags() | status_flag::UndownloadedData);
+    ShowStopPage(s, std::vector<std::uint8_t>(1000, 120));
+    const QString path = h.folder.filePath("readings.txt");
+    h.files.answers = {path};
+    {
+        // Files beyond 16 KiB cannot be written: the logger's state file fits, the download does not.
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        struct sigaction previousAction {};
+        ::sigaction(SIGXFSZ, &ignore, &previousAction);
+        rlimit previous{};
+        ::getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit small = previous;
+        small.rlim_cur = 16384;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        Page().OkButton()->click();
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        ::sigaction(SIGXFSZ, &previousAction, nullptr);
+    }
+    ASSERT_EQ(h.prompter.Texts().size(), 1u);
+    const std::string told = h.prompter.Texts()[0];
+    EXPECT_NE(told.find("Cannot write " + path.toStdString()), std::string::npos) << told;
+    EXPECT_NE(told.find(kReadingsReadButNotSaved), std::string::npos) << told;
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(FilesInFolder(), QStringList{}) << "no temporary file is left behind";
+    EXPECT_TRUE(h.launcher.launches.empty());
+    EXPECT_EQ(h.App().CurrentPageIndex(), 0);
+    EXPECT_FALSE(h.State().Settings.HasUndownloadedData());
+    EXPECT_FALSE(record.LastSaved(s.SerialNumber()));
+
+    h.prompter.shown.clear();
+    h.prompter.answers = {MessageAnswer::Cancel};
+    h.Frame().SetupAction()->trigger();
+    EXPECT_EQ(h.prompter.Texts(), Texts{std::string(kReadingsNeverSaved)});
+    EXPECT_EQ(h.prompter.shown[0].Buttons, MessageButtons::OkCancel);
+    EXPECT_EQ(h.App().CurrentPageIndex(), 0) << "cancelled: the set-up is not entered";
+
+    h.prompter.shown.clear();
+    h.files.answers = {path};
+    h.Frame().StopAndDownloadAction()->trigger();
+    Page().OkButton()->click();
+    EXPECT_TRUE(h.prompter.shown.empty()) << h.prompter.Texts()[0];
+    ASSERT_TRUE(record.LastSaved(s.SerialNumber()));
+    EXPECT_EQ(record.LastSaved(s.SerialNumber())->ReadingCount, 1000);
+    h.Frame().SetupAction()->trigger();
+    EXPECT_TRUE(h.prompter.shown.empty()) << h.prompter.Texts()[0];
+    EXPECT_NE(h.App().CurrentPageIndex(), 0) << "the set-up begins";
 }
 
 TEST_F(StopAndDownload, WithoutTheGraphProgramTheFileIsSavedAnd129Shown)
