@@ -2,6 +2,7 @@
 
 #include "desktop/qt_file_dialogs.h"
 #include "desktop/qt_prompter.h"
+#include "graph_app/archive_open_command.h"
 #include "graph_app/graph_export.h"
 #include "graph_app/main_frame.h"
 #include "graph_app/spreadsheet_export_command.h"
@@ -61,6 +62,7 @@ int main(int argc, char* argv[])
     CVantrelGraphApp app(prompter, fileDialogs, [](const QUrl& url) { return QDesktopServices::openUrl(url); });
     CDesktopWorkbookOpener workbookOpener;
     CSpreadsheetExportCommand exportToExcel(app, prompter, fileDialogs, workbookOpener);
+    CArchiveOpenCommand openFromArchive(app, prompter);
     prompter.SetParent(&app.MainFrame());
     fileDialogs.SetParent(&app.MainFrame());
     if (!app.InitInstance(files.value(0)))

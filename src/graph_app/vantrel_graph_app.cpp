@@ -105,6 +105,12 @@ bool CVantrelGraphApp::OpenDocumentFile(const QString& path)
     return true;
 }
 
+void CVantrelGraphApp::OpenArchivedDocument(const QString& dataFile, const QString& title)
+{
+    doc_.OnOpenArchived(dataFile, title);
+    UpdateViews();
+}
+
 void CVantrelGraphApp::OnFileOpen()
 {
     FileDialogRequest request;

@@ -37,6 +37,10 @@ public:
     // was) when the file cannot be opened at all. A file the reader rejects still
     // opens, as an empty chart under the file's name.
     bool OpenDocumentFile(const QString& path);
+    // Opens a download taken from the archive, from the program's own copy of it
+    // at dataFile, under the title given. Neither the recent-file list nor the
+    // file dialogs' folder learn of the copy.
+    void OpenArchivedDocument(const QString& dataFile, const QString& title);
     // File Open: the dialog, then the file chosen.
     void OnFileOpen();
     void OnOpenRecentFile(int index);

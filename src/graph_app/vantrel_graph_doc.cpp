@@ -36,3 +36,11 @@ bool CVantrelGraphDoc::OnOpenDocument(const QString& path)
         currentDataFilePath_.clear();
     return true;
 }
+
+bool CVantrelGraphDoc::OnOpenArchived(const QString& dataFile, const QString& title)
+{
+    OnOpenDocument(dataFile);
+    pathName_.clear();
+    title_ = title;
+    return true;
+}

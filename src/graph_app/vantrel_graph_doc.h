@@ -21,6 +21,9 @@ public:
     // file. Succeeds whatever the reader makes of the file: a rejected file has
     // had its message shown and leaves the document empty.
     bool OnOpenDocument(const QString& path);
+    // The same for a download taken from the archive into a copy at dataFile:
+    // the title names the download, and there is no path of the user's.
+    bool OnOpenArchived(const QString& dataFile, const QString& title);
     void Reset();
 
     // The file's name for the window title; "Untitled" for a new document.

@@ -1,0 +1,263 @@
+#include "graph_app/archive_open_dialog.h"
+
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kIndexRole = Qt::UserRole;
+constexpr int kSortRole = Qt::UserRole + 1;
+
+enum LoggerColumn { kSerialColumn, kNameColumn, kModelColumn, kDownloadsColumn, kLastDownloadColumn };
+enum DownloadColumn { kFirstColumn, kLastColumn, kReadingsColumn, kExcursionsColumn, kAddedColumn, kByColumn };
+
+// A row that sorts by its column's sort key where it has one (numbers and
+// times), else by the text shown.
+class CSortedItem final : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int column = treeWidget() != nullptr ? treeWidget()->sortColumn() : 0;
+        const QVariant mine = data(column, kSortRole);
+        const QVariant theirs = other.data(column, kSortRole);
+        if (mine.isValid() && theirs.isValid())
+            return mine.toLongLong() < theirs.toLongLong();
+        return text(column).localeAwareCompare(other.text(column)) < 0;
+    }
+};
+
+QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// When something was added, in the user's local time and locale.
+QString LocalTimeText(std::int64_t seconds)
+{
+    return QLocale().toString(QDateTime::fromSecsSinceEpoch(seconds).toLocalTime(), QLocale::ShortFormat);
+}
+
+// A reading's time as the file's own wall clock has it, in the user's locale.
+QString ReadingTimeText(const std::string& isoTime)
+{
+    const QDateTime t = QDateTime::fromString(Text(isoTime), "yyyy-MM-dd HH:mm:ss");
+    if (!t.isValid())
+        return Text(isoTime);
+    const QLocale locale;
+    return locale.toString(t.date(), QLocale::ShortFormat) + ' ' + locale.toString(t.time(), QLocale::ShortFormat);
+}
+
+qint64 ReadingTimeKey(const std::string& isoTime)
+{
+    // The text sorts as the time it names; kept as a number for the item's sort key.
+    QString digits = Text(isoTime);
+    digits.remove(QChar('-')).remove(QChar(' ')).remove(QChar(':'));
+    return digits.toLongLong();
+}
+
+QString SerialText(const std::string& serial) { return serial.empty() ? QString("(none)") : Text(serial); }
+
+QTreeWidget* MakeList(const QStringList& headers, QWidget* parent)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setHeaderLabels(headers);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSortingEnabled(true);
+    return list;
+}
+
+void SetNumber(QTreeWidgetItem* item, int column, qint64 value)
+{
+    item->setText(column, QLocale().toString(value));
+    item->setData(column, kSortRole, value);
+    item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+} // namespace
+
+CArchiveOpenDialog::CArchiveOpenDialog(const QString& archiveName, std::vector<ArchiveLogger> loggers,
+                                       std::vector<ArchiveEntry> entries, QWidget* parent)
+    : QDialog(parent), loggers_(std::move(loggers)), entries_(std::move(entries)),
+      place_(new QLabel("Archive: " + archiveName, this)), filter_(new QLineEdit(this)),
+      loggerList_(MakeList({"Serial Number", "Name", "Model", "Downloads", "Last Download"}, this)),
+      downloadList_(MakeList({"First Reading", "Last Reading", "Readings", "Excursions", "Downloaded", "By"}, this)),
+      buttons_(new QDialogButtonBox(this))
+{
+    setWindowTitle("Open from Archive");
+    place_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    place_->setWordWrap(true);
+    filter_->setPlaceholderText("Serial number, name, model, date or user");
+    filter_->setClearButtonEnabled(true);
+    open_ = buttons_->addButton("Open", QDialogButtonBox::AcceptRole);
+    buttons_->addButton(QDialogButtonBox::Cancel);
+    open_->setDefault(true);
+
+    auto* filterLabel = new QLabel("&Filter:", this);
+    filterLabel->setBuddy(filter_);
+    auto* filterRow = new QHBoxLayout;
+    filterRow->addWidget(filterLabel);
+    filterRow->addWidget(filter_, 1);
+    auto* loggersLabel = new QLabel("&Loggers:", this);
+    loggersLabel->setBuddy(loggerList_);
+    auto* downloadsLabel = new QLabel("&Downloads of the selected logger:", this);
+    downloadsLabel->setBuddy(downloadList_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(place_);
+    layout->addLayout(filterRow);
+    layout->addWidget(loggersLabel);
+    layout->addWidget(loggerList_, 2);
+    layout->addWidget(downloadsLabel);
+    layout->addWidget(downloadList_, 3);
+    layout->addWidget(buttons_);
+
+    connect(filter_, &QLineEdit::textChanged, this, [this] { ShowLoggers(); });
+    connect(loggerList_, &QTreeWidget::currentItemChanged, this, [this] { ShowDownloads(); });
+    connect(downloadList_, &QTreeWidget::currentItemChanged, this,
+            [this] { open_->setEnabled(SelectedDownload().has_value()); });
+    connect(downloadList_, &QTreeWidget::itemActivated, this, [this] {
+        if (SelectedDownload())
+            accept();
+    });
+    connect(buttons_, &QDialogButtonBox::accepted, this, [this] {
+        if (SelectedDownload())
+            accept();
+    });
+    connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    if (loggers_.empty())
+        place_->setText(place_->text() + "\nThe archive holds no downloads yet; each download saved from now on is added.");
+    loggerList_->sortItems(kSerialColumn, Qt::AscendingOrder);
+    downloadList_->sortItems(kAddedColumn, Qt::DescendingOrder);
+    ShowLoggers();
+    resize(860, 560);
+    filter_->setFocus();
+}
+
+QString CArchiveOpenDialog::DownloadTitle(const ArchiveEntry& entry)
+{
+    // Times as the file states them, not in the locale's form: the title also
+    // names the PDF a user exports, and a locale's date may hold a slash.
+    QStringList parts;
+    if (!entry.LoggerName.empty())
+        parts.append(Text(entry.LoggerName));
+    if (!entry.SerialNumber.empty())
+        parts.append('(' + Text(entry.SerialNumber) + ')');
+    parts.append(Text(entry.FirstReading).left(16) + " to " + Text(entry.LastReading).left(16));
+    return parts.join(' ');
+}
+
+QString CArchiveOpenDialog::FilterText() const { return filter_->text().trimmed(); }
+
+bool CArchiveOpenDialog::LoggerMatches(const ArchiveLogger& logger, const QString& text) const
+{
+    for (const std::string* field : {&logger.SerialNumber, &logger.LoggerName, &logger.Model, &logger.LoggerType})
+        if (Text(*field).contains(text, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool CArchiveOpenDialog::DownloadMatches(const ArchiveEntry& entry, const QString& text) const
+{
+    const QStringList fields{Text(entry.FirstReading),      Text(entry.LastReading),
+                             ReadingTimeText(entry.FirstReading), ReadingTimeText(entry.LastReading),
+                             LocalTimeText(entry.Origin.At), Text(entry.Origin.User),
+                             Text(entry.Origin.Computer),    Text(entry.FileName),
+                             Text(entry.LoggerName)};
+    for (const QString& field : fields)
+        if (field.contains(text, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+void CArchiveOpenDialog::ShowLoggers()
+{
+    const QString text = FilterText();
+    const QTreeWidgetItem* current = loggerList_->currentItem();
+    const int wasShown = current != nullptr ? current->data(kSerialColumn, kIndexRole).toInt() : -1;
+
+    const QSignalBlocker quiet(loggerList_);
+    loggerList_->setSortingEnabled(false);
+    loggerList_->clear();
+    QTreeWidgetItem* select = nullptr;
+    for (std::size_t i = 0; i < loggers_.size(); ++i) {
+        const ArchiveLogger& l = loggers_[i];
+        bool shown = text.isEmpty() || LoggerMatches(l, text);
+        for (std::size_t e = 0; !shown && e < entries_.size(); ++e)
+            shown = entries_[e].SerialNumber == l.SerialNumber && DownloadMatches(entries_[e], text);
+        if (!shown)
+            continue;
+        auto* item = new CSortedItem(loggerList_);
+        item->setData(kSerialColumn, kIndexRole, static_cast<int>(i));
+        item->setText(kSerialColumn, SerialText(l.SerialNumber));
+        item->setText(kNameColumn, Text(l.LoggerName));
+        item->setText(kModelColumn, Text(l.Model.empty() ? l.LoggerType : l.Model));
+        SetNumber(item, kDownloadsColumn, l.Downloads);
+        item->setText(kLastDownloadColumn, LocalTimeText(l.LastDownloadAt));
+        item->setData(kLastDownloadColumn, kSortRole, static_cast<qint64>(l.LastDownloadAt));
+        if (static_cast<int>(i) == wasShown)
+            select = item;
+    }
+    loggerList_->setSortingEnabled(true);
+    if (select == nullptr)
+        select = loggerList_->topLevelItem(0);
+    loggerList_->setCurrentItem(select);
+    for (int c = 0; c < loggerList_->columnCount(); ++c)
+        loggerList_->resizeColumnToContents(c);
+    ShowDownloads();
+}
+
+void CArchiveOpenDialog::ShowDownloads()
+{
+    const QSignalBlocker quiet(downloadList_);
+    downloadList_->setSortingEnabled(false);
+    downloadList_->clear();
+    const QTreeWidgetItem* current = loggerList_->currentItem();
+    if (current != nullptr) {
+        const ArchiveLogger& l = loggers_[static_cast<std::size_t>(current->data(kSerialColumn, kIndexRole).toInt())];
+        const QString text = FilterText();
+        // A logger found by its own fields shows all its downloads; one found
+        // through some of them, only those.
+        const bool all = text.isEmpty() || LoggerMatches(l, text);
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const ArchiveEntry& e = entries_[i];
+            if (e.SerialNumber != l.SerialNumber || (!all && !DownloadMatches(e, text)))
+                continue;
+            auto* item = new CSortedItem(downloadList_);
+            item->setData(kFirstColumn, kIndexRole, static_cast<int>(i));
+            item->setText(kFirstColumn, ReadingTimeText(e.FirstReading));
+            item->setData(kFirstColumn, kSortRole, ReadingTimeKey(e.FirstReading));
+            item->setText(kLastColumn, ReadingTimeText(e.LastReading));
+            item->setData(kLastColumn, kSortRole, ReadingTimeKey(e.LastReading));
+            SetNumber(item, kReadingsColumn, e.Readings);
+            SetNumber(item, kExcursionsColumn, e.Excursions);
+            item->setText(kAddedColumn, LocalTimeText(e.Origin.At));
+            // Entries added in the same second keep the order they were added in.
+            item->setData(kAddedColumn, kSortRole, static_cast<qint64>(e.Origin.At) * 1'000'000 + e.Id % 1'000'000);
+            item->setText(kByColumn, Text(e.Origin.User) + '@' + Text(e.Origin.Computer));
+            item->setToolTip(kByColumn, Text(e.FileName) + " (" + Text(e.Origin.Program) + ", " +
+                                            Text(e.Origin.How) + ")");
+        }
+    }
+    downloadList_->setSortingEnabled(true);
+    downloadList_->setCurrentItem(downloadList_->topLevelItem(0));
+    for (int c = 0; c < downloadList_->columnCount(); ++c)
+        downloadList_->resizeColumnToContents(c);
+    open_->setEnabled(SelectedDownload().has_value());
+}
+
+std::optional<ArchiveEntry> CArchiveOpenDialog::SelectedDownload() const
+{
+    const QTreeWidgetItem* item = downloadList_->currentItem();
+    if (item == nullptr)
+        return std::nullopt;
+    return entries_[static_cast<std::size_t>(item->data(kFirstColumn, kIndexRole).toInt())];
+}

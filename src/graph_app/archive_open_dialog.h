@@ -1,0 +1,55 @@
+#pragma once
+// "Open from Archive...": the loggers the archive knows (serial number, name,
+// model, number of downloads, last download) and, for the one selected, its
+// downloads (range, readings, excursions, when and by whom). A filter field
+// narrows both; Open (or a double click on a download) chooses one.
+
+#include "archive/archive.h"
+
+#include <QDialog>
+
+#include <optional>
+#include <vector>
+
+class QDialogButtonBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+class CArchiveOpenDialog final : public QDialog {
+    Q_OBJECT
+public:
+    // archiveName: the archive as messages name it (a password masked).
+    // entries: every download of the archive, without their traces.
+    CArchiveOpenDialog(const QString& archiveName, std::vector<ArchiveLogger> loggers,
+                       std::vector<ArchiveEntry> entries, QWidget* parent = nullptr);
+
+    QLineEdit* FilterField() const { return filter_; }
+    QTreeWidget* LoggerList() const { return loggerList_; }
+    QTreeWidget* DownloadList() const { return downloadList_; }
+    QPushButton* OpenButton() const { return open_; }
+
+    // The download selected in the list; none when no download is selected.
+    std::optional<ArchiveEntry> SelectedDownload() const;
+
+    // The window title's name of a download: the logger and the readings' range.
+    static QString DownloadTitle(const ArchiveEntry& entry);
+
+private:
+    void ShowLoggers();
+    void ShowDownloads();
+    // Whether the filter's text is part of the logger's fields, or of a download's.
+    bool LoggerMatches(const ArchiveLogger& logger, const QString& text) const;
+    bool DownloadMatches(const ArchiveEntry& entry, const QString& text) const;
+    QString FilterText() const;
+
+    std::vector<ArchiveLogger> loggers_;
+    std::vector<ArchiveEntry> entries_;
+    QLabel* place_;
+    QLineEdit* filter_;
+    QTreeWidget* loggerList_;
+    QTreeWidget* downloadList_;
+    QDialogButtonBox* buttons_;
+    QPushButton* open_;
+};
