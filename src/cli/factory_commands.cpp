@@ -4,6 +4,7 @@
 
 #include "cli/cli_text.h"
 #include "cli/commands.h"
+#include "cli/logger_session.h"
 
 #include "factory/calibration_texts.h"
 #include "logger/logger.h"
@@ -20,12 +21,11 @@ int RunFactory(CCommandArguments& args, const DeviceChoice& device, ToolContext&
     if (action != "check" && action != "stats")
         throw CUsageError("unknown factory action \"" + action + "\" (check or stats)");
 
-    const std::unique_ptr<UsbDriver> driver = MakeUsbDriver(device);
-    CUsbLink link(*driver);
-    CStreamPrompter prompter(context.Err);
-    CLogger logger;
-    if (!ReadLogger(logger, link, prompter))
+    // The session chooses the logger when several are attached.
+    CLoggerSession session(device, context);
+    if (!session.Read())
         return kExitFailure;
+    const CLogger& logger = session.Logger;
 
     if (action == "stats") {
         WriteLines(context.Out, CalibrationReport(logger.Settings));

@@ -14,8 +14,13 @@ CLibusbBus::CLibusbBus(std::vector<UsbDeviceId> ids, LibusbApiFactory makeApi)
 bool CLibusbBus::Scan(std::vector<BusDevice>& devices, std::string& error)
 {
     devices.clear();
+    lastScan_ = std::chrono::steady_clock::now();
+    // A fresh libusb lists what the system holds now: a long-lived one keeps
+    // its list up to date only from hot-plug events, which a system without a
+    // device manager never sends.
+    const std::unique_ptr<LibusbApi> api = makeApi_();
     std::vector<UsbDeviceInfo> all;
-    if (api_->ListDevices(all) < 0) {
+    if (api->ListDevices(all) < 0) {
         error = "cannot list the USB devices";
         return false;
     }
@@ -35,7 +40,10 @@ bool CLibusbBus::TakeChange()
     if (!hotplug_)
         return true;
     api_->HandleEvents(0);
-    return std::exchange(changed_, false);
+    // The callbacks tell at once; the list is still taken again once a poll
+    // interval has passed, in case the system announces nothing.
+    const bool due = std::chrono::steady_clock::now() - lastScan_ >= kBusPollInterval;
+    return std::exchange(changed_, false) || due;
 }
 
 void CLibusbBus::WaitForChange(std::chrono::milliseconds timeout)

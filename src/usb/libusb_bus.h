@@ -1,8 +1,8 @@
 #pragma once
 // The loggers attached over USB: every device with one of the logger ids,
 // located by bus, ports and address. Arrivals and departures come from
-// libusb's hot-plug callbacks where the platform has them; elsewhere the bus
-// is listed again about once a second.
+// libusb's hot-plug callbacks where the platform has them, at once; the bus is
+// also listed again about once a second, which is all there is elsewhere.
 
 #include "usb/device_choice.h"
 #include "usb/libusb_api.h"
@@ -26,7 +26,8 @@ public:
 private:
     std::vector<UsbDeviceId> ids_;
     LibusbApiFactory makeApi_;
-    std::unique_ptr<LibusbApi> api_; // for listing and hot-plug events
+    std::unique_ptr<LibusbApi> api_; // for hot-plug events
     bool hotplug_ = false;
     bool changed_ = false;
+    std::chrono::steady_clock::time_point lastScan_{};
 };
