@@ -3,6 +3,7 @@
 
 #include "config_app/main_frame.h"
 #include "config_app/vantrel_usb_app.h"
+#include "desktop/archive_setting.h"
 #include "desktop/qt_clock.h"
 #include "desktop/qt_file_dialogs.h"
 #include "desktop/qt_process_launcher.h"
@@ -68,6 +69,7 @@ int main(int argc, char* argv[])
     std::optional<CSavedLogFile> savedLogs;
     if (const std::optional<std::filesystem::path> path = SavedLogFilePath(ProcessEnvironment))
         app.UseSavedLogRecord(&savedLogs.emplace(*path));
+    app.UseArchive([] { return DesktopArchiveChoice("Vantrel USB 5.01"); });
     app.InitInstance();
     prompter.SetParent(&app.MainFrame());
     files.SetParent(&app.MainFrame());

@@ -61,6 +61,7 @@ CFormPage* CVantrelUSBApp::CreatePage(int index)
     case 5: {
         auto* page = new CStopInfoForm(logger_, link_, readings_, services_, *this, client);
         page->SetSavedLogRecord(savedLogs_);
+        page->SetArchive(archive_);
         return page;
     }
     case 6:

@@ -3,6 +3,7 @@
 // main window with its table of 20 pages, and the switch between them.
 
 #include "config_app/vantrel_usb_doc.h"
+#include "desktop/archive_setting.h"
 #include "desktop/desktop_services.h"
 #include "desktop/form_page.h"
 #include "factory/factory_calibration.h"
@@ -37,6 +38,9 @@ public:
     // Where downloads note the logs they saved and the set-up looks them up;
     // before InitInstance. Without one nothing is noted or looked up.
     void UseSavedLogRecord(SavedLogRecord* record) { savedLogs_ = record; }
+    // The archive each saved download is filed in; before InitInstance. Without
+    // one nothing is filed.
+    void UseArchive(ArchiveChoiceSource archive) { archive_ = std::move(archive); }
 
     // Creates the window and every page and shows the main menu.
     void InitInstance();
@@ -69,4 +73,5 @@ private:
     // What the factory calibration remembers for the run, when the factory uses the program.
     std::optional<FactoryCalMemory> factory_;
     SavedLogRecord* savedLogs_ = nullptr;
+    ArchiveChoiceSource archive_;
 };

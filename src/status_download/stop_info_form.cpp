@@ -161,6 +161,10 @@ CStopInfoForm::Outcome CStopInfoForm::Download(QString& path)
         }
         if (!written.Warning.empty())
             prompter.Ask(written.Warning, MessageIcon::Warning, MessageButtons::Ok);
+        // The file is saved; the archive only adds a copy, and its failure is a warning.
+        if (archive_)
+            FileDownloadInArchive(archive_(), QFile::encodeName(path).toStdString(), out.str(),
+                                  ArchiveIdentityOf(logger_.Settings), prompter);
     }
     if (QFileInfo(path).size() == 0)
         ShowWithPath(prompter, msg::FileHasZeroLength, path);

@@ -3,6 +3,7 @@
 // and, on "OK", reads them, saves them as a download file and opens the file in
 // the graph program.
 
+#include "desktop/archive_setting.h"
 #include "desktop/desktop_services.h"
 #include "desktop/form_page.h"
 #include "logger/calendar.h"
@@ -32,6 +33,9 @@ public:
 
     // Where a saved download is noted; none (the default) notes nothing.
     void SetSavedLogRecord(SavedLogRecord* record) { savedLogs_ = record; }
+    // The archive a saved download is filed in, asked at each download; none
+    // (the default) files nothing.
+    void SetArchive(ArchiveChoiceSource archive) { archive_ = std::move(archive); }
 
     // "KALMOR %m-%d-%Y" of today: the name the save dialog proposes.
     static QString DefaultFileName(const CalendarTime& today);
@@ -55,6 +59,7 @@ private:
     CDesktopServices services_;
     PageSwitcher& pages_;
     SavedLogRecord* savedLogs_ = nullptr;
+    ArchiveChoiceSource archive_;
     QLabel* nameText_;
     QLabel* readingsText_;
     QProgressBar* progress_;
