@@ -6,6 +6,7 @@
 #include "logger/code_page.h"
 #include "spreadsheet_export/cell_value.h"
 #include "spreadsheet_export/chart_blocks.h"
+#include "spreadsheet_export/secondary_axis.h"
 
 #include <xlsxwriter.h>
 
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -160,6 +162,13 @@ public:
     CWorkbookWriter(const std::string& path, const CDownloadData& data)
         : workbook_(path), drawnColumns_(DrawnColumnCount(data))
     {
+        // Humidity and its alarm levels follow the reading and its levels.
+        if (data.Secondary.Present) {
+            const CSeriesData& p = data.Primary;
+            const CSeriesData& h = data.Secondary;
+            firstSecondary_ = 1 + (p.HighPresent ? 1 : 0) + (p.LowPresent ? 1 : 0);
+            secondaryCount_ = 1 + (h.HighPresent ? 1 : 0) + (h.LowPresent ? 1 : 0);
+        }
         // The dew point is the last value the graph program reads, and its
         // "Error" has no value: the cell is left empty, as a spreadsheet's
         // replace of "Error" by nothing would leave it.
@@ -256,6 +265,23 @@ public:
         if (const lxw_error error = workbook_.Close(); error != LXW_NO_ERROR)
             return "The workbook cannot be written: " + LibraryError(error);
         return {};
+    }
+
+    // The charts' series that belong on a value axis of their own, titled
+    // like the first by their column's title; nothing when there are none.
+    std::optional<SecondaryAxis> SecondaryValueAxis() const
+    {
+        if (secondaryCount_ == 0)
+            return std::nullopt;
+        SecondaryAxis axis;
+        for (std::size_t i = 0; i < secondaryCount_; ++i)
+            axis.Series.insert(static_cast<int>(firstSecondary_ + i));
+        const auto column = static_cast<lxw_col_t>(kFirstValueColumn + firstSecondary_);
+        if (IsPlainName(HeaderText(column)))
+            axis.TitleText = HeaderText(column);
+        else
+            axis.TitleCell = std::string(CSpreadsheetExport::kDataSheet) + "!$" + ColumnLetters(column) + "$1";
+        return axis;
     }
 
 private:
@@ -362,6 +388,8 @@ private:
     CWorkbook workbook_;
     lxw_worksheet* sheet_ = nullptr;
     std::size_t drawnColumns_;
+    std::size_t firstSecondary_ = 0; // the first humidity series, counted from the reading's
+    std::size_t secondaryCount_ = 0;
     lxw_col_t dewPointColumn_ = static_cast<lxw_col_t>(-1);
     std::vector<double> widths_;
     std::vector<std::string> header_; // UTF-8
@@ -442,16 +470,28 @@ SpreadsheetExportResult CSpreadsheetExport::Write(const std::filesystem::path& d
         error = FileChanged(dataFile_);
     if (error.empty())
         error = writer.Finish(lines, result.Charts);
+    // The library draws every series against one value axis: the charts are
+    // rewritten with humidity on a second one.
+    std::optional<CScratchFile> withAxis;
+    std::string builtPath = scratch.Path();
+    if (const std::optional<SecondaryAxis> axis = writer.SecondaryValueAxis(); error.empty() && axis) {
+        withAxis.emplace();
+        if (!withAxis->Made())
+            error = "No temporary file can be made for the workbook: " + withAxis->Error() + ".";
+        else
+            error = CopyWithSecondaryAxis(scratch.Path(), withAxis->Path(), *axis);
+        builtPath = withAxis->Path();
+    }
     if (!error.empty()) {
         result.Error = error;
         return result;
     }
 
-    std::ifstream built(scratch.Path(), std::ios::binary);
+    std::ifstream built(builtPath, std::ios::binary);
     std::ostringstream bytes;
     bytes << built.rdbuf();
     if (!built || bytes.str().empty()) {
-        result.Error = "The workbook written to " + scratch.Path() + " cannot be read back.";
+        result.Error = "The workbook written to " + builtPath + " cannot be read back.";
         return result;
     }
     const SaveResult saved = SaveFileAtomically(destination, bytes.str(), replaceExisting);

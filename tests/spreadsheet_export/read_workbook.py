@@ -12,7 +12,8 @@ Records:
     width   SHEET  COLUMN  WIDTH
     cell    SHEET  COORD  TYPE  VALUE  FORMAT  TYPE: n number, d date-time, s text, f formula
     chart   SHEET  KIND  TITLE  X-AXIS-NAME  Y-AXIS-NAME  a cell reference, or "text:" and the text
-    series  SHEET  NAME-REF  X-REF  Y-REF
+    series  SHEET  NAME-REF  X-REF  Y-REF  VALUE-AXIS    VALUE-AXIS: where its group's value axis stands (l, r)
+    axis    SHEET  POSITION  DELETED  TITLE  MIN  MAX      every value axis, in the chart's order
     xrange  SHEET  MIN  MAX                    the time axis' fixed ends as date-times
 """
 
@@ -96,10 +97,21 @@ def charts(z):
             ends = [x_axis.find("c:scaling/c:%s" % end, NS) if x_axis is not None else None for end in ("min", "max")]
             if all(e is not None for e in ends):
                 out("xrange", sheet.get("name"), *(serial_time(float(e.get("val"))) for e in ends))
-            for series in area.iter("{%s}ser" % NS["c"]):
-                x = formula(series, "c:xVal/c:numRef/c:f") or formula(series, "c:cat/c:numRef/c:f")
-                y = formula(series, "c:yVal/c:numRef/c:f") or formula(series, "c:val/c:numRef/c:f")
-                out("series", sheet.get("name"), formula(series, "c:tx/c:strRef/c:f"), x, y)
+            by_id = {a.find("c:axId", NS).get("val"): a for a in axes}
+            for group in area:
+                ids = [i.get("val") for i in group.findall("c:axId", NS)]
+                positions = [by_id[i].find("c:axPos", NS).get("val") for i in ids if i in by_id]
+                value_axis = next((p for p in positions if p in ("l", "r")), "")
+                for series in group.findall("c:ser", NS):
+                    x = formula(series, "c:xVal/c:numRef/c:f") or formula(series, "c:cat/c:numRef/c:f")
+                    y = formula(series, "c:yVal/c:numRef/c:f") or formula(series, "c:val/c:numRef/c:f")
+                    out("series", sheet.get("name"), formula(series, "c:tx/c:strRef/c:f"), x, y, value_axis)
+            for a in area.findall("c:valAx", NS):
+                deleted = a.find("c:delete", NS)
+                scale = [a.find("c:scaling/c:%s" % end, NS) for end in ("min", "max")]
+                out("axis", sheet.get("name"), a.find("c:axPos", NS).get("val"),
+                    deleted.get("val") if deleted is not None else "0", title(a),
+                    *(e.get("val") if e is not None else "" for e in scale))
     out("order", ",".join(names))
 
 

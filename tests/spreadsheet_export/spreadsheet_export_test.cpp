@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -19,6 +21,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string LongFile(long readings);
 
 const std::string kDegree = "\xC2\xB0"; // the file's 0xB0 as the workbook's UTF-8
 
@@ -157,8 +161,88 @@ TEST_F(SpreadsheetExportTest, HumidityLoggerLeavesOnlyTheDewPointErrorsBlank)
     const WorkbookDump::Chart& chart = book.Charts.at("Chart1");
     ASSERT_EQ(chart.Series.size(), 6u);
     EXPECT_EQ(chart.Series.front().Name, "Data!$C$1");
-    EXPECT_EQ(chart.Series.back().Name, "Data!$H$1");
-    EXPECT_EQ(chart.Series.back().Y, "Data!$H$2:$H$4");
+    // The humidity's series come after the dew point's, in a group of their own.
+    const auto dewPoint = std::find_if(chart.Series.begin(), chart.Series.end(),
+                                       [](const WorkbookDump::ChartSeries& s) { return s.Name == "Data!$H$1"; });
+    ASSERT_NE(dewPoint, chart.Series.end());
+    EXPECT_EQ(dewPoint->Y, "Data!$H$2:$H$4");
+}
+
+// Where each series of a chart is drawn: the value axis it stands against
+// ("l" or "r"), by the column it draws.
+std::map<std::string, std::string> ValueAxisOfColumns(const WorkbookDump::Chart& chart)
+{
+    std::map<std::string, std::string> axes;
+    for (const WorkbookDump::ChartSeries& series : chart.Series)
+        axes[series.Name] = series.ValueAxis;
+    return axes;
+}
+
+// Relative humidity and its alarm lines are drawn against a value axis of
+// their own on the right, as the graph draws them, and over the same span of
+// time; the temperature, its alarm lines and the dew point stay on the first.
+TEST_F(SpreadsheetExportTest, HumidityAndItsAlarmLinesHaveAValueAxisOfTheirOwn)
+{
+    const fs::path file = WriteFile("cellar.txt",
+        "Cellar,Time,Celsius(\xB0" "C),High Alarm,Low Alarm,Humidity(%rh),High Alarm rh,Low Alarm rh,"
+        "dew point(\xB0" "C),Serial Number\r\n"
+        "1,01/31/2010 23:00:00,18.0,30.0,2.0,85.5,80.0,20.0,15.5,000001234\r\n"
+        "2,02/01/2010 01:00:00,17.5,30.0,2.0,90.0,80.0,20.0,15.8\r\n"
+        "3,02/01/2010 03:00:00,17.0,30.0,2.0,88.0,80.0,20.0,15.0\r\n");
+    const WorkbookDump book = ReadWorkbook(Export(file), true);
+    const WorkbookDump::Chart& chart = book.Charts.at("Chart1");
+    EXPECT_EQ(ValueAxisOfColumns(chart), (std::map<std::string, std::string>{{"Data!$C$1", "l"},
+                                                                             {"Data!$D$1", "l"},
+                                                                             {"Data!$E$1", "l"},
+                                                                             {"Data!$F$1", "r"},
+                                                                             {"Data!$G$1", "r"},
+                                                                             {"Data!$H$1", "r"},
+                                                                             {"Data!$I$1", "l"}}));
+    ASSERT_EQ(chart.Axes.size(), 4u);
+    const WorkbookDump::Axis& time = chart.Axes[0];
+    EXPECT_EQ(time.Title, "text:Time");
+    EXPECT_EQ(chart.Axes[1].Position, "l");
+    EXPECT_EQ(chart.Axes[1].Title, "text:Celsius(" + kDegree + "C)");
+    // The humidity's own time axis is hidden and spans the same readings.
+    const WorkbookDump::Axis& hiddenTime = chart.Axes[2];
+    EXPECT_EQ(hiddenTime.Position, "b");
+    EXPECT_TRUE(hiddenTime.Deleted);
+    EXPECT_FALSE(time.Deleted);
+    EXPECT_FALSE(time.Min.empty());
+    EXPECT_EQ(hiddenTime.Min, time.Min);
+    EXPECT_EQ(hiddenTime.Max, time.Max);
+    EXPECT_EQ(chart.Axes[3].Position, "r");
+    EXPECT_FALSE(chart.Axes[3].Deleted);
+    EXPECT_EQ(chart.Axes[3].Title, "text:Humidity(%rh)");
+}
+
+// Every chart sheet of a long file gets the second axis; a file without
+// humidity keeps a single value axis.
+TEST_F(SpreadsheetExportTest, EveryChartOfALongHumidityFileHasTheSecondAxis)
+{
+    std::ostringstream text;
+    text << "Long,Time,Celsius(\xB0" "C),Humidity(%rh),dew point(\xB0" "C),Serial Number\r\n";
+    CalendarTime t{2021, 3, 1, 0, 0, 0};
+    for (long k = 1; k <= 31999; ++k) {
+        text << k << ',' << FormatTimeStamp(t) << ',' << (k % 50) << ".5," << (k % 90) << ".0,1.0"
+             << (k == 1 ? ",000000001" : "") << "\r\n";
+        t = AddSeconds(t, 10);
+    }
+    const WorkbookDump book = ReadWorkbook(Export(WriteFile("long.txt", text.str())), true);
+    ASSERT_EQ(book.Charts.size(), 2u);
+    for (const auto& [sheet, chart] : book.Charts) {
+        SCOPED_TRACE(sheet);
+        EXPECT_EQ(ValueAxisOfColumns(chart), (std::map<std::string, std::string>{
+                                                 {"Data!$C$1", "l"}, {"Data!$D$1", "r"}, {"Data!$E$1", "l"}}));
+        ASSERT_EQ(chart.Axes.size(), 4u);
+        EXPECT_EQ(chart.Axes[2].Min, chart.Axes[0].Min);
+        EXPECT_EQ(chart.Axes[2].Max, chart.Axes[0].Max);
+    }
+
+    const WorkbookDump plain = ReadWorkbook(Export(WriteFile("plain.txt", LongFile(3))), true);
+    const WorkbookDump::Chart& chart = plain.Charts.at("Chart1");
+    ASSERT_EQ(chart.Axes.size(), 2u);
+    EXPECT_EQ(ValueAxisOfColumns(chart), (std::map<std::string, std::string>{{"Data!$C$1", "l"}, {"Data!$D$1", "l"}}));
 }
 
 TEST_F(SpreadsheetExportTest, CarbonMonoxideLoggerDatesAreDates)

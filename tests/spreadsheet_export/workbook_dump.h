@@ -22,12 +22,21 @@ struct WorkbookDump {
         std::string Name;
         std::string X;
         std::string Y;
+        std::string ValueAxis; // where the value axis it is drawn against stands: "l" or "r"
+    };
+    struct Axis {
+        std::string Position; // "b", "l", "r"
+        bool Deleted;
+        std::string Title;
+        std::string Min; // the fixed ends, empty when automatic
+        std::string Max;
     };
     struct Chart {
         std::string Kind;
         std::string Title;
         std::vector<std::string> AxisNames;
         std::vector<ChartSeries> Series;
+        std::vector<Axis> Axes; // the value axes in the chart's order
         std::string TimeFrom; // the time axis' fixed ends, empty when it has none
         std::string TimeTo;
     };
@@ -131,7 +140,9 @@ inline WorkbookDump ReadWorkbook(const std::filesystem::path& path, bool chartsO
             chart.TimeFrom = f.at(2);
             chart.TimeTo = f.at(3);
         } else if (kind == "series") {
-            dump.Charts[f.at(1)].Series.push_back({f.at(2), f.at(3), f.at(4)});
+            dump.Charts[f.at(1)].Series.push_back({f.at(2), f.at(3), f.at(4), f.at(5)});
+        } else if (kind == "axis") {
+            dump.Charts[f.at(1)].Axes.push_back({f.at(2), f.at(3) == "1", f.at(4), f.at(5), f.at(6)});
         } else {
             ADD_FAILURE() << "unexpected reader output: " << line;
         }
