@@ -39,14 +39,19 @@ int RunExport(CCommandArguments& args, ToolContext& context)
         return kExitFailure;
 
     SpreadsheetProgress progress;
+    bool progressLineOpen = false;
     if (context.ErrIsTerminal)
-        progress = [&context](long done, long total) {
+        progress = [&context, &progressLineOpen](long done, long total) {
             context.Err << "\rExporting readings: " << done << " of " << total << std::flush;
-            if (done == total)
+            progressLineOpen = done != total;
+            if (!progressLineOpen)
                 context.Err << '\n';
         };
     const SpreadsheetExportResult result = job.Write(destination, force, progress);
     if (!result.Ok) {
+        // An export that stops half way leaves its progress line open.
+        if (progressLineOpen)
+            context.Err << '\n';
         context.Err << "vantrel: " << result.Error
                     << (!force && Exists(destination) ? " Add --force to replace it." : "") << '\n';
         return kExitFailure;

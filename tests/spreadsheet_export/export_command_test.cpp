@@ -51,11 +51,12 @@ protected:
         return s.str();
     }
 
-    static ToolRun Vantrel(std::vector<std::string> args)
+    static ToolRun Vantrel(std::vector<std::string> args, bool onTerminal = false)
     {
         std::ostringstream out;
         std::ostringstream err;
         ToolContext context{out, err};
+        context.ErrIsTerminal = onTerminal;
         const int code = RunVantrel(std::move(args), context);
         return {code, out.str(), err.str()};
     }
@@ -109,6 +110,23 @@ TEST_F(VantrelExport, UnwritableDestinationIsReported)
     EXPECT_EQ(run.Code, 1);
     EXPECT_NE(run.Err.find("vantrel: "), std::string::npos);
     EXPECT_EQ(run.Err.find("--force"), std::string::npos);
+}
+
+// On a terminal the progress line is ended before the reason a long export
+// failed, which otherwise ran on after "Exporting readings: 2048 of 3000".
+TEST_F(VantrelExport, AFailureAfterProgressStartsALineOfItsOwn)
+{
+    std::ostringstream file;
+    file << "Long,Time,Celsius(\xB0" "C),Serial Number\r\n";
+    for (int k = 1; k <= 3000; ++k)
+        file << k << ",06/25/2009 " << (10 + k / 3600) << ':' << (k / 60 % 60 < 10 ? "0" : "") << k / 60 % 60 << ':'
+             << (k % 60 < 10 ? "0" : "") << k % 60 << ",4.5" << (k == 1 ? ",000000042" : "") << "\r\n";
+    const ToolRun run =
+        Vantrel({"export", Write("long.txt", file.str()), "-o", (dir_ / "no" / "x.xlsx").string()}, true);
+    EXPECT_EQ(run.Code, 1);
+    ASSERT_NE(run.Err.find("Exporting readings: 2048 of 3000"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("2048 of 3000\nvantrel: "), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.back(), '\n');
 }
 
 TEST_F(VantrelExport, WrongCommandLineIsAUsageError)
