@@ -263,6 +263,28 @@ TEST(SimulatedLoggerState, TheLargestValuesTheSimCommandsMakeAreKept)
     EXPECT_EQ(back.ClockValue, state.ClockValue);
 }
 
+// The extremes a state file may hold: the firmware answers every command on
+// them without overflow (the sanitizer build checks) and shows a date.
+TEST(SimulatedFirmware, TheLimitsOfTheStateFileAreWorkedOnSafely)
+{
+    const std::int64_t limit = ToWallSeconds(CalendarTime{9999, 12, 31, 23, 59, 59});
+    for (const bool overwrite : {false, true}) {
+        SimulatedLoggerState state = Logging(12, 60, overwrite);
+        state.ClockValue = limit;
+        state.BeginsAt = -limit;
+        state.ConfiguredAt = -limit;
+        state.SamplesTaken = 2 * limit;
+        state.Faults.StrayBytes = 65535;
+        SimulatedLoggerState back;
+        std::string error;
+        ASSERT_TRUE(ParseState(SerializeState(state), back, error)) << error;
+        const std::int64_t now = VirtualNow(back, kT0);
+        EXPECT_GT(FromWallSeconds(now).Year, 9999);
+        EXPECT_FALSE(SettingsReply(back, now).empty());
+        EXPECT_FALSE(ReadingsReply(back, now).empty());
+    }
+}
+
 // A stopped logger whose sample count outruns its memory: the readings sent are
 // those the memory holds, and making them does not walk every count.
 TEST(SimulatedFirmware, ASampleCountBeyondTheMemoryGivesTheMemory)
