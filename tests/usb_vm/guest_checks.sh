@@ -212,6 +212,88 @@ else
 fi
 gadget_down $OTHER_ID
 
+# ---- two loggers at once, each on a controller of its own (FunctionFS) ------
+# usb_count ID: how many devices with this id sysfs holds, each with its
+# serial driver bound.
+usb_count() {
+    local n=0
+    for d in /sys/bus/usb/devices/*; do
+        [ "$(cat "$d/idVendor" 2>/dev/null):$(cat "$d/idProduct" 2>/dev/null)" = "$1" ] || continue
+        [ -e "$d/$(basename "$d"):1.0/driver" ] && n=$((n + 1))
+    done
+    echo $n
+}
+wait_count() { # ID COUNT
+    local i=0
+    while [ $i -lt 400 ] && [ "$(usb_count "$1")" != "$2" ]; do i=$((i + 1)); sleep 0.05; done
+    [ "$(usb_count "$1")" = "$2" ]
+}
+wait_lines() { # FILE PATTERN COUNT
+    local i=0
+    while [ $i -lt 200 ] && [ "$(grep -c "$2" "$1" 2>/dev/null)" -lt "$3" ]; do i=$((i + 1)); sleep 0.05; done
+    [ "$(grep -c "$2" "$1" 2>/dev/null)" -ge "$3" ]
+}
+# rack_up N STATE: the Nth gadget, on the Nth controller.
+rack_up() {
+    local g=/sys/kernel/config/usb_gadget/rack$1
+    mkdir -p $g/strings/0x409 $g/configs/c.1 $g/functions/ffs.rack$1
+    echo 0x0200 > $g/bcdUSB; echo 0x0100 > $g/bcdDevice; echo 64 > $g/bMaxPacketSize0
+    echo 100 > $g/configs/c.1/MaxPower
+    ln -s $g/functions/ffs.rack$1 $g/configs/c.1/
+    /bin/usb_gadget strings "$2" > /tmp/strings.rack$1 || return 1
+    echo "0x${DEFAULT_ID%:*}" > $g/idVendor; echo "0x${DEFAULT_ID#*:}" > $g/idProduct
+    sed -n 1p /tmp/strings.rack$1 > $g/strings/0x409/product
+    sed -n 2p /tmp/strings.rack$1 > $g/strings/0x409/serialnumber
+    mkdir -p /dev/ffs-rack$1 && mount -t functionfs rack$1 /dev/ffs-rack$1 || return 1
+    /bin/usb_gadget functionfs /dev/ffs-rack$1 "$2" > /tmp/gadget.rack$1.log 2>&1 &
+    local i=0
+    while ! grep -q 'GADGET ready' /tmp/gadget.rack$1.log && [ $i -lt 100 ]; do i=$((i + 1)); sleep 0.05; done
+    rack_plug $1
+}
+rack_plug() { ls /sys/class/udc | sed -n "${1}p" > /sys/kernel/config/usb_gadget/rack$1/UDC; }
+rack_unplug() { echo "" > /sys/kernel/config/usb_gadget/rack$1/UDC; }
+# The same lines whatever order the bus lists them in: without the index.
+unindexed() { cut -f 2- "$1" | sort; }
+
+if [ "$MODE" = functionfs ]; then
+    out=/tmp/out/rack; mkdir -p $out/all
+    if rack_up 1 /rack/rack-a.sim && rack_up 2 /rack/rack-b.sim && wait_count $DEFAULT_ID 2; then
+        run $out devices --device usb devices
+        check rack-devices [ "$(cat $out/devices.rc)" = 0 -a "$(unindexed $out/devices.out)" = "$(unindexed /ref-rack/devices.out)" ]
+        run $out guess --device usb status
+        refused() { [ "$(cat $out/guess.rc)" = 2 ] && grep -q 'choose one with --serial N' $out/guess.err; }
+        check rack-needs-choice refused
+        for serial in 700001 700002; do
+            run $out status-$serial --device usb --serial $serial status
+            check rack-status-$serial same $out/status-$serial.out /ref-rack/status-$serial.out
+        done
+        # Watching while the second logger is pulled out and plugged in again.
+        /bin/vantrel --device usb devices --watch > $out/watch.out 2> $out/watch.err &
+        watcher=$!
+        wait_lines $out/watch.out '^arrived' 2
+        rack_unplug 2
+        wait_lines $out/watch.out '^left' 1
+        wait_count $DEFAULT_ID 1
+        rack_plug 2
+        wait_lines $out/watch.out '^arrived' 3
+        wait_count $DEFAULT_ID 2
+        kill $watcher; wait $watcher 2>/dev/null
+        sed 's/^/    watch: /' $out/watch.out
+        check rack-watch-left grep -q "^left	[0-9]*	000700002	" $out/watch.out
+        check rack-watch-back [ "$(grep -c "^arrived	[0-9]*	000700002	" $out/watch.out)" = 2 ]
+        run $out all --device usb download --all -o all --stop
+        check rack-all-status [ "$(cat $out/all.rc)" = 0 ]
+        for serial in 700001 700002; do
+            file=$(ls $out/all | grep "_000${serial}_")
+            check rack-all-$serial same "$out/all/$file" /ref-rack/single-$serial.csv
+        done
+    else
+        fail rack-attached "two devices with $DEFAULT_ID: $(usb_count $DEFAULT_ID)"
+    fi
+    sed 's/^/    gadget 1: /' /tmp/gadget.rack1.log 2>/dev/null | grep -v 'vendor request'
+    sed 's/^/    gadget 2: /' /tmp/gadget.rack2.log 2>/dev/null | grep -v 'vendor request'
+fi
+
 echo "USBVM-CHECKS-END $(uptime_now)"
 if [ $FAILURES = 0 ]; then
     echo "USBVM-RESULT PASS"

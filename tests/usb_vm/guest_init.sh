@@ -33,10 +33,14 @@ say "USBVM-BOOTED uptime $(cut -d' ' -f1 /proc/uptime) kernel $(uname -r) mode $
 date -s "@$NOW" >/dev/null 2>&1 || { say "USBVM-ERROR cannot set the clock"; finish 10; }
 
 # The host side with the serial driver that claims the logger's id, loaded
-# first as a desktop would; full speed as the logger's chip.
+# first as a desktop would; full speed as the logger's chip. FunctionFS
+# gadgets come from configfs, which serves one on each controller: two
+# controllers carry two loggers at once.
+DUMMY_OPTIONS=is_high_speed=0
+[ "$MODE" = functionfs ] && DUMMY_OPTIONS="is_high_speed=0 num=2"
 load() {
     for m in "$@"; do
-        insmod "/lib/modules/$m.ko" $( [ "$m" = dummy_hcd ] && echo is_high_speed=0 ) ||
+        insmod "/lib/modules/$m.ko" $( [ "$m" = dummy_hcd ] && echo $DUMMY_OPTIONS ) ||
             { say "USBVM-ERROR insmod $m"; finish 10; }
     done
 }

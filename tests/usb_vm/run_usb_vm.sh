@@ -152,6 +152,22 @@ for logger in type1-temperature:1:100001:6h: type13-humidity:13:130013:2h: type5
     done < "$HERE/commands"
 done
 new_logger unplug 5 500 --interval 10 --logging-since 1d
+# Two loggers attached at once (FunctionFS only: one gadget on each of two
+# controllers), and what vantrel gives for them through a folder of state
+# files: the list, each one's status by serial number, each one's download.
+mkdir -p "$WORK/root/rack" "$WORK/reference-rack" "$WORK/root/ref-rack"
+for logger in rack-a:1:700001:5h rack-b:13:700002:3h; do
+    IFS=: read -r name type serial since <<< "$logger"
+    "$VANTREL" sim new "$WORK/root/rack/$name.sim" --type "$type" --serial "$serial" --frozen-at "$FROZEN" \
+        --interval 10 --logging-since "$since" > /dev/null
+    cp "$WORK/root/rack/$name.sim" "$WORK/reference-rack/$name.sim"
+done
+(cd "$WORK/root/ref-rack" &&
+ "$VANTREL" --device "sim:$WORK/reference-rack" devices > devices.out &&
+ for serial in 700001 700002; do
+     "$VANTREL" --device "sim:$WORK/reference-rack" --serial $serial status > status-$serial.out &&
+     "$VANTREL" --device "sim:$WORK/reference-rack" --serial $serial download -o single-$serial.csv --stop > /dev/null
+ done) || { log "the reference of the two loggers failed"; exit 1; }
 new_logger other-id 3 333
 reference other-id "$WORK/root/ref-other-id" devices devices
 reference other-id "$WORK/root/ref-other-id" status status
@@ -196,6 +212,12 @@ for name in type1-temperature-endpoints type1-temperature-serial-driver-back typ
             type13-humidity-readings.csv type5-scaled-readings.csv type9-carbon-monoxide-readings.csv unplug-no-file unplug-link-message other-id-found-with-usb-id; do
     grep -q "^CHECK ok $name" "$RESULT.txt" || { log "FAIL: no passing check $name"; ok=0; }
 done
+if [ "$MODE" = functionfs ]; then
+    for name in rack-devices rack-needs-choice rack-status-700001 rack-status-700002 rack-all-700001 rack-all-700002 \
+                rack-watch-left rack-watch-back; do
+        grep -q "^CHECK ok $name" "$RESULT.txt" || { log "FAIL: no passing check $name"; ok=0; }
+    done
+fi
 if [ $ok = 1 ]; then
     log "PASS ($MODE)"
     exit 0
