@@ -1,5 +1,6 @@
 #include "cli/cli_text.h"
 #include "cli/commands.h"
+#include "cli/download_archiving.h"
 #include "cli/download_all_command.h"
 #include "cli/logger_session.h"
 #include "cli/settings_listing.h"
@@ -13,6 +14,7 @@
 #include "logger/system_clock.h"
 #include "simulator/device_backends.h"
 #include "simulator/sim_state.h"
+#include "status_download/saved_log_record.h"
 #include "status_download/status_texts.h"
 #include "usb/logger_transactions.h"
 
@@ -45,6 +47,22 @@ int Save(const std::filesystem::path& path, std::string_view bytes, bool force, 
 int RefuseExisting(const std::filesystem::path& path, ToolContext& context)
 {
     context.Err << "vantrel: " << path.string() << " already exists; add --force to replace it.\n";
+    return kExitFailure;
+}
+
+// This user's record of the logs saved, when there is a home to keep it in.
+std::unique_ptr<SavedLogRecord> SavedLogs(const ToolContext& context)
+{
+    const std::optional<std::filesystem::path> path = SavedLogFilePath(context.Environment);
+    if (!path)
+        return nullptr;
+    return std::make_unique<CSavedLogFile>(*path);
+}
+
+// From here on the logger no longer marks its readings as not downloaded.
+int ReadButNotSaved(ToolContext& context)
+{
+    context.Err << "vantrel: " << kReadingsReadButNotSaved << '\n';
     return kExitFailure;
 }
 
@@ -169,6 +187,14 @@ int RunStart(CCommandArguments& args, const DeviceChoice& device, ToolContext& c
         context.Err << "vantrel: the logger holds readings that have not been downloaded; a new log loses them. "
                        "Add --yes to start anyway.\n";
         return kExitFailure;
+    } else if (!yes) {
+        // A download that read the readings but failed to save them leaves no
+        // mark in the logger; only this computer's record still knows.
+        const std::unique_ptr<SavedLogRecord> saved = SavedLogs(context);
+        if (saved && HoldsUnsavedReadings(s, *saved)) {
+            context.Err << "vantrel: " << kReadingsNeverSaved << " Add --yes to start anyway.\n";
+            return kExitFailure;
+        }
     }
 
     if (interval)
@@ -214,6 +240,13 @@ int RunDownload(CCommandArguments& args, const DeviceChoice& device, ToolContext
     const std::filesystem::path path(*output);
     if (!force && FileExists(path))
         return RefuseExisting(path, context);
+    // Reading the readings takes the logger's "not downloaded" mark away, so
+    // the file's place is made before anything is read.
+    CPendingFile pending(path, force);
+    if (!pending.Opened()) {
+        context.Err << "vantrel: " << pending.Error() << "; nothing was read from the logger.\n";
+        return kExitFailure;
+    }
     CLoggerSession session(device, context);
     if (!session.Read())
         return kExitFailure;
@@ -242,10 +275,18 @@ int RunDownload(CCommandArguments& args, const DeviceChoice& device, ToolContext
     if (!written.Ok) {
         context.Err << "vantrel: the readings do not make a download file: " << written.Error
                     << "; nothing was written.\n";
-        return kExitFailure;
+        return ReadButNotSaved(context);
     }
-    if (const int saved = Save(path, file.str(), force, context); saved != kExitOk)
-        return saved;
+    if (const SaveResult saved = pending.Commit(file.str()); !saved.Ok) {
+        context.Err << "vantrel: " << saved.Error << '\n';
+        return ReadButNotSaved(context);
+    }
+    if (const std::unique_ptr<SavedLogRecord> record = SavedLogs(context)) {
+        std::string error;
+        if (!record->Remember(SavedLogOf(session.Logger.Settings), error))
+            context.Err << "vantrel: warning: the record of saved logs was not updated: " << error << '\n';
+    }
+    FileDownloadInToolArchive(context, path, file.str(), session.Logger.Settings);
     if (!written.Warning.empty())
         context.Err << "vantrel: warning: " << written.Warning << '\n';
     context.Out << "Saved " << written.LinesWritten << " readings to " << path.string() << '\n';
