@@ -151,6 +151,11 @@ void CSetupVoltageAlarmsLogic::Refresh()
     High.Configure(high, decimals, true, true);
     Low.Configure(low, decimals, true, true);
     UnitsText = s.GetUnitsText();
+    // A logger new from the factory holds no units text until its scale is
+    // first changed; its levels are still in the scale it keeps. Only the
+    // labels take that unit: the block is left as the logger holds it.
+    if (UnitsText.empty())
+        UnitsText = ThermocoupleUnitsText((s.UnitOptions() & 0x01) != 0);
 }
 
 void CSetupVoltageAlarmsLogic::OnHighEnabled(bool on)

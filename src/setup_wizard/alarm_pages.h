@@ -94,7 +94,7 @@ public:
     bool LedsDisabled = false;
     NumericField High;
     NumericField Low;
-    std::string UnitsText; // both unit labels
+    std::string UnitsText; // both unit labels; the scale's unit where the block holds none
 
     void Refresh();
     void OnHighEnabled(bool on);

@@ -118,7 +118,7 @@ StepResult CSetupTCNameLogic::Next()
         // The thermocouple logger keeps its alarms in raw form whatever the
         // scale: only the scale bit and the units text change.
         s.SetUnitOptions(static_cast<std::uint8_t>((s.UnitOptions() & 0xF0) | (Scale == 1 ? 1 : 0)));
-        s.SetUnitsText(Scale == 1 ? "\xB0" "F" : "\xB0" "C");
+        s.SetUnitsText(ThermocoupleUnitsText(Scale == 1));
         ScaleAtRefresh = Scale;
     }
     s.SetSampleInterval(RateSecondsOf(TcNameRateList(), RateRow, 10));

@@ -24,6 +24,8 @@ StepResult ShowNextPage(CWizardSession& session, int page)
     return StepResult::Show(next);
 }
 
+std::string_view ThermocoupleUnitsText(bool fahrenheit) { return fahrenheit ? "\xB0" "F" : "\xB0" "C"; }
+
 bool CommitSettings(CWizardSession& session, const CalendarTime& start, std::uint32_t delaySeconds, bool pushButton)
 {
     return StartLogger(session.Logger(), session.Link(), session.Messages(), start.Year, start.Month, start.Day,

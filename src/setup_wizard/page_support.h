@@ -4,6 +4,7 @@
 #include "setup_wizard/wizard_session.h"
 
 #include <cstdint>
+#include <string_view>
 
 class CLogger;
 
@@ -16,6 +17,9 @@ std::uint16_t AlarmRaw(CLogger& logger, double value);
 // the route, and when that is a start page sets its clock flag, so that its
 // pickers follow the clock until the user changes them.
 StepResult ShowNextPage(CWizardSession& session, int page);
+
+// The units text of a thermocouple scale, code page 1252.
+std::string_view ThermocoupleUnitsText(bool fahrenheit);
 
 struct CalendarTime;
 

@@ -421,4 +421,34 @@ TEST_F(WizardTest, TheTypedPageShowsTheStoredLevelsInTheLoggersScale)
     EXPECT_EQ(page.Back(), StepResult::Show(TcName));
 }
 
+// A logger new from the factory holds no units text; its fields still need a
+// unit, and the block must stay as the logger holds it.
+TEST_F(WizardTest, TheTypedPageNamesTheScalesUnitWhereTheBlockHoldsNone)
+{
+    struct UnitCase {
+        const char* Name;
+        std::uint8_t UnitOptions;
+        const char* Stored;
+        const char* Shown;
+    };
+    const UnitCase cases[] = {
+        {"Celsius, none stored", 0x20, "", "\xB0" "C"},
+        {"Fahrenheit, none stored", 0x41, "", "\xB0" "F"},
+        {"the stored text wins", 0x20, "\xB0" "F", "\xB0" "F"},
+    };
+    for (const UnitCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Attach(10, [&c](LoggerSettings& s) {
+            s.SetUnitOptions(c.UnitOptions);
+            s.SetUnitsText(c.Stored);
+        });
+        CSetupVoltageAlarmsLogic page(session);
+        page.Refresh();
+        EXPECT_EQ(page.UnitsText, c.Shown);
+        EXPECT_EQ(logger.Settings.GetUnitsText(), c.Stored);
+        ASSERT_EQ(page.Next(), StepResult::Show(Start));
+        EXPECT_EQ(logger.Settings.GetUnitsText(), c.Stored);
+    }
+}
+
 } // namespace
