@@ -92,6 +92,9 @@ CListAlarmsPage::CListAlarmsPage(int index, CWizardSession& session, PageSwitche
 {
     Place(highList_, kLevelX, kHighRowY, 76, 12);
     Place(lowList_, kLevelX, kLowRowY, 76, 12);
+    LimitVisibleRows(highList_);
+    LimitVisibleRows(lowList_);
+    SetTabOrder({HighEnableBox(), LowEnableBox(), highList_, HighHoldBox(), lowList_, LowHoldBox()});
 }
 
 void CListAlarmsPage::LoadControls()
@@ -161,7 +164,10 @@ CSetupVoltageAlarmsForm::CSetupVoltageAlarmsForm(CWizardSession& session, PageSw
     Place(lowField_, kLevelX, kLowRowY, 50, 12);
     Place(highUnit_, kLevelX + 54, kHighRowY + 2, 26, 8);
     Place(lowUnit_, kLevelX + 54, kLowRowY + 2, 26, 8);
+    FitTextHeight(highUnit_);
+    FitTextHeight(lowUnit_);
     Place(disableLeds_, kLevelX, 44, 70, 10);
+    SetTabOrder({HighEnableBox(), LowEnableBox(), disableLeds_, highField_, HighHoldBox(), lowField_, LowHoldBox()});
     connect(disableLeds_, &QCheckBox::clicked, this, [this](bool on) {
         logic_.OnLedsDisabled(on);
         disableLeds_->setChecked(logic_.LedsDisabled);

@@ -33,6 +33,7 @@ CSetupCODisclaimerForm::CSetupCODisclaimerForm(CWizardSession& session, PageSwit
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
+    FitTextHeight(heading);
     notice_->setReadOnly(true);
     // The notice wraps to the box, so it reads top to bottom with no sideways
     // scrolling, even where a line ends in a blank.
@@ -43,6 +44,7 @@ CSetupCODisclaimerForm::CSetupCODisclaimerForm(CWizardSession& session, PageSwit
     Place(agree_, 196, 131, 60, 10);
     agreement_->addButton(doNotAgree_, CSetupCODisclaimerLogic::kDoNotAgree);
     agreement_->addButton(agree_, CSetupCODisclaimerLogic::kAgree);
+    SetTabOrder({notice_, doNotAgree_, agree_});
     connect(agreement_, &QButtonGroup::idClicked, this, [this](int choice) {
         logic_.OnAgreement(choice);
         NextButton()->setEnabled(logic_.NextEnabled);
@@ -82,6 +84,7 @@ CSetupCONameForm::CSetupCONameForm(CWizardSession& session, PageSwitcher& pages,
     // The name field keeps no typing limit, unlike the other name pages: the
     // name check refuses a name that is too long.
     AddRateGroup(rate_, 78);
+    SetTabOrder({NameField(), rate_});
 }
 
 void CSetupCONameForm::LoadControls()
@@ -120,7 +123,9 @@ CSetupCOAlarmsForm::CSetupCOAlarmsForm(CWizardSession& session, PageSwitcher& pa
         box->lower();
     };
     addBox("Warning Indicator", 5, 100);
-    Place(led_, kInsetX, 17, kInsetWidth, 10);
+    // The box's long text runs to the frame's inner edge, which the default
+    // font needs at 96 dpi.
+    Place(led_, kInsetX, 17, kInsetWidth + 4, 10);
     AddText("Select the Carbon Monoxide (CO) trigger level.", kInsetX, 31, kInsetWidth);
     AddText("Click 'CO Levels...' button for further advice.", kInsetX, 40, kInsetWidth);
     indicatorTexts_.push_back(AddText("Warning Level:-", kInsetX, kLevelY + 2, 56));
@@ -134,6 +139,8 @@ CSetupCOAlarmsForm::CSetupCOAlarmsForm(CWizardSession& session, PageSwitcher& pa
         AddText("the value has returned below the set level.", kInsetX + 12, kHoldY + 20, kInsetWidth - 12));
     addBox({}, 110, 22);
     Place(sounder_, kInsetX, 117, kInsetWidth, 10);
+    // "CO Levels..." stands in the level's row, though made last.
+    SetTabOrder({led_, level_, levels_, hold_, sounder_});
 
     connect(led_, &QCheckBox::clicked, this, [this](bool on) {
         logic_.OnLedEnabled(on);

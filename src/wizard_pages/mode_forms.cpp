@@ -59,6 +59,7 @@ CSetupLCDForm::CSetupLCDForm(CWizardSession& session, PageSwitcher& pages, QWidg
     AddText("Select how the logger should perform when full.", kTextX, 86, kTextWidth);
     AddStorageChoices(97);
     AddText("WARNING: If data is overwritten it cannot be recovered.", kTextX, 132, kTextWidth);
+    SetTabOrder({display_->button(0), display_->button(1), display_->button(2), StorageButton(0), StorageButton(1)});
     setFocusProxy(display_->button(0));
 }
 
@@ -97,6 +98,7 @@ CSetupStorageModeForm::CSetupStorageModeForm(CWizardSession& session, PageSwitch
     AddText("the last 16,382 readings per channel.", kTextX, 101, kTextWidth);
     AddText("Data overwritten, including data that triggered an", kTextX, 115, kTextWidth);
     AddText("alarm condition, is lost for good.", kTextX, 124, kTextWidth);
+    SetTabOrder({StorageButton(0), StorageButton(1)});
     setFocusProxy(StorageButton(0));
 }
 

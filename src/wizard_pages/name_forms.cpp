@@ -66,6 +66,7 @@ CSetupNameForm::CSetupNameForm(CWizardSession& session, PageSwitcher& pages, QWi
     setObjectName("SetupNamePage");
     AddText("Select Temperature Scale. ", kLabelX, 58, kLabelWidth);
     AddRateGroup(rate_, 78);
+    SetTabOrder({NameField(), CelsiusButton(), FahrenheitButton(), rate_});
 }
 
 void CSetupNameForm::LoadControls()
@@ -93,6 +94,7 @@ CSetupLiteNameForm::CSetupLiteNameForm(CWizardSession& session, PageSwitcher& pa
     AddText("Select Temperature Scale. ", kLabelX, 58, kLabelWidth);
     AddText("The logging rate is fixed, one reading every 30 minutes.", kLabelX, 84, 196);
     AddText("Battery permitting this logger will record for a month.", kLabelX, 96, 196);
+    SetTabOrder({NameField(), CelsiusButton(), FahrenheitButton()});
 }
 
 void CSetupLiteNameForm::LoadControls() { LoadNameAndScale(logic_.Name, logic_.Scale); }
@@ -115,6 +117,8 @@ CSetupTCNameForm::CSetupTCNameForm(CWizardSession& session, PageSwitcher& pages,
     AddText("Temperature Scale. ", kLabelX, 61, kLabelWidth);
     Place(thermocouple_, kFieldX, 54, 52, 12);
     AddRateGroup(rate_, 82);
+    // The type list stands left of the scale buttons, though made after them.
+    SetTabOrder({NameField(), thermocouple_, CelsiusButton(), FahrenheitButton(), rate_});
 }
 
 void CSetupTCNameForm::LoadControls()

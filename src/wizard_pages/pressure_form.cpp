@@ -69,6 +69,7 @@ CSetupVoltageNameForm::CSetupVoltageNameForm(CWizardSession& session, PageSwitch
             16);
     AddRateNote(kTextX + 4, kRateY + 24, kTextWidth - 8);
     AddRateRow(rate_, kTextX + 4, kRateY + 47, 80);
+    SetTabOrder({pascal_, inchWc_, high_, low_, zeroAdjust_, zero_, name_, rate_});
     setFocusProxy(pascal_);
 }
 

@@ -113,6 +113,7 @@ CSetupStartForm::CSetupStartForm(CWizardSession& session, PageSwitcher& pages, Q
     AddText("To delay the start of the USB Data Logger, select a ", 88, 36, 202);
     AddText("'Start Time' and 'Start Date'.", 88, 45, 202);
     PlacePickers(66);
+    SetTabOrder({TimePicker(), DatePicker()});
     setFocusProxy(NextButton());
 }
 
@@ -139,6 +140,8 @@ CSetupPushToStartForm::CSetupPushToStartForm(CWizardSession& session, PageSwitch
     }
     AddText("and start date below:", 106, 68, 180);
     PlacePickers(86);
+    // The start choices stand above the pickers, though made after them.
+    SetTabOrder({StartButton(0), StartButton(1), StartButton(2), TimePicker(), DatePicker()});
     setFocusProxy(NextButton());
     connect(choices_, &QButtonGroup::idClicked, this, [this](int choice) {
         Pickers().Store(Logic().Pickers);

@@ -1,6 +1,7 @@
 #include "wizard_pages/summary_form.h"
 
 #include "desktop/cp1252.h"
+#include "wizard_pages/wizard_page.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,6 +14,7 @@ CSetupSummaryForm::CSetupSummaryForm(PageSwitcher& pages, QWidget* parent)
     auto* heading = new QLabel("The Vantrel USB Data Logger:", this);
     heading->setAlignment(Qt::AlignCenter);
     Place(heading, 88, 30, 202, 8);
+    FitTextHeight(heading);
     // The centred label stands out in bold at the page's own size, so it never
     // outgrows its place whatever the font.
     QFont bold = label_->font();
@@ -20,12 +22,15 @@ CSetupSummaryForm::CSetupSummaryForm(PageSwitcher& pages, QWidget* parent)
     label_->setFont(bold);
     label_->setAlignment(Qt::AlignCenter);
     Place(label_, 88, 46, 202, 16);
+    FitTextHeight(label_);
     auto* configured = new QLabel("has been configured successfully.", this);
     configured->setAlignment(Qt::AlignCenter);
     Place(configured, 88, 68, 202, 8);
+    FitTextHeight(configured);
     auto* unplug = new QLabel("The USB cable may be disconnected now.", this);
     unplug->setAlignment(Qt::AlignCenter);
     Place(unplug, 88, 96, 202, 8);
+    FitTextHeight(unplug);
     Place(ok_, 238, 154, 54, 14);
     ok_->setDefault(true);
     setFocusProxy(ok_);

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace {
 
 // The columns of the name and rate groups.
@@ -17,6 +19,7 @@ constexpr int kTextWidth = 196;
 constexpr int kLabelWidth = 98;
 constexpr int kFieldX = 190;
 constexpr int kFieldWidth = 94;
+constexpr int kVisibleRows = 20;
 
 } // namespace
 
@@ -55,8 +58,28 @@ void CWizardPage::Follow(const StepResult& step)
         return;
     }
     LoadControls();
-    if (QWidget* control = FieldControl(step.Focus))
+    if (QWidget* control = FieldControl(step.Focus)) {
+        // The user is sent here by a message and must see where: controls
+        // show the focus as when it was moved with the keyboard, which a
+        // focus set by the program alone does not.
+        window()->setAttribute(Qt::WA_KeyboardFocusChange);
         control->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void CWizardPage::SetTabOrder(std::initializer_list<QWidget*> controls)
+{
+    QWidget* previous = nullptr;
+    const auto follow = [&previous](QWidget* w) {
+        if (previous != nullptr)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    };
+    for (QWidget* control : controls)
+        follow(control);
+    follow(back_);
+    follow(next_);
+    follow(cancel_);
 }
 
 QLabel* CWizardPage::AddText(const QString& text, int x, int y, int width, int height)
@@ -65,6 +88,7 @@ QLabel* CWizardPage::AddText(const QString& text, int x, int y, int width, int h
     // A text given more than a line's height runs on over its lines.
     label->setWordWrap(height > 8);
     Place(label, x, y, width, height);
+    FitTextHeight(label);
     return label;
 }
 
@@ -99,6 +123,28 @@ void CWizardPage::AddRateGroup(QComboBox* rates, int y)
 {
     AddRateNote(kTextX, y, kTextWidth);
     AddRateRow(rates, kTextX, y + 26, kLabelWidth);
+}
+
+void FitTextHeight(QLabel* label)
+{
+    // A label given its text later is fitted to the font's line.
+    const int need = label->wordWrap() ? label->heightForWidth(label->width())
+                                       : std::max(label->sizeHint().height(), label->fontMetrics().height());
+    const int missing = need - label->height();
+    if (missing <= 0)
+        return;
+    QRect place = label->geometry();
+    place.moveTop(place.top() - missing / 2);
+    place.setHeight(need);
+    label->setGeometry(place);
+}
+
+void LimitVisibleRows(QComboBox* list)
+{
+    // The style opens a list as a menu that ignores the row limit; this
+    // property alone makes it drop down as a list and draws nothing else.
+    list->setStyleSheet("QComboBox { combobox-popup: 0; }");
+    list->setMaxVisibleItems(kVisibleRows);
 }
 
 void LoadRows(QComboBox* list, const std::vector<std::string>& rows, int row)

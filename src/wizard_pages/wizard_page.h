@@ -8,6 +8,7 @@
 #include "desktop/form_page.h"
 #include "setup_wizard/wizard_session.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ protected:
     virtual QWidget* FieldControl(WizardField) const { return nullptr; }
 
     void Follow(const StepResult& step);
+    // Tab runs through controls in the order given, then "< Back", the
+    // forward button and "&Cancel": the order in which the page reads.
+    void SetTabOrder(std::initializer_list<QWidget*> controls);
 
     QLabel* AddText(const QString& text, int x, int y, int width, int height = 8);
 
@@ -71,6 +75,14 @@ private:
     QPushButton* cancel_;
 };
 
+// Gives a text placed on a page at least the height its lines need at its
+// width, growing it evenly above and below so that it stays where it was
+// centred: a place in dialog units can round a pixel short of the font's
+// height, which cuts the tails of the letters.
+void FitTextHeight(QLabel* label);
+// A list of many rows opens as a list of about twenty rows scrolled to the
+// chosen one, not as a menu as high as the screen.
+void LimitVisibleRows(QComboBox* list);
 // Fills a list with rows (code page 1252 texts) and selects row (-1: none).
 void LoadRows(QComboBox* list, const std::vector<std::string>& rows, int row);
 // The degree sign and the scale letter as the pages show them.
