@@ -205,7 +205,7 @@ std::pair<double, double> CChart2D::AutomaticY(ChartAxis axis) const
     if (lo > hi) {
         cached = std::pair{0.0, 10.0};
     } else {
-        const ValueRange r = AutomaticRange(lo, hi, Axis(axis).Precision);
+        const ValueRange r = AutomaticRange(lo, hi, Axis(axis).Precision, Axis(axis).NonNegative);
         cached = std::pair{r.Min, r.Max};
     }
     return *cached;
@@ -279,6 +279,13 @@ void CChart2D::SetYPrecision(ChartAxis axis, int decimals)
 }
 
 int CChart2D::YPrecision(ChartAxis axis) const { return Axis(axis).Precision; }
+
+void CChart2D::SetYNonNegative(ChartAxis axis, bool nonNegative)
+{
+    Axis(axis).NonNegative = nonNegative;
+    automaticY_[Index(axis)].reset();
+    Invalidate();
+}
 
 void CChart2D::SetAxisTitle(ChartAxis axis, const QString& title)
 {

@@ -23,6 +23,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -112,6 +113,9 @@ public:
     // Decimals of the value axis' labels; -1 (the default) chooses from the tick step.
     void SetYPrecision(ChartAxis axis, int decimals);
     int YPrecision(ChartAxis axis) const;
+    // A quantity that cannot be negative (a concentration, a relative humidity):
+    // its automatic range starts at 0 unless a value lies below it.
+    void SetYNonNegative(ChartAxis axis, bool nonNegative);
     void SetAxisTitle(ChartAxis axis, const QString& title);
     QString AxisTitle(ChartAxis axis) const;
 
@@ -146,6 +150,9 @@ public:
 
     // The area inside the axes, in widget pixels; its edges belong to it.
     QRect PlotRect() const;
+    // The tick labels of a value axis as the widget shows them, bottom up; none
+    // for a Y2 axis without shown points.
+    QStringList AxisLabels(ChartAxis axis) const;
     // The data X and Y of a widget pixel on a value axis; X is the gap value
     // outside the plot area.
     QPointF Map(ChartAxis axis, QPoint pixel) const;
@@ -172,6 +179,7 @@ private:
         bool MinAutomatic = true;
         bool MaxAutomatic = true;
         int Precision = -1;
+        bool NonNegative = false;
         QString Title;
         bool Grid = false;
         CChartData* Data = nullptr;

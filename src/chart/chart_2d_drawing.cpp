@@ -347,8 +347,10 @@ void CChart2D::DrawDataLayer(QPainter& painter, const Layout& l) const
                 const QString context = QString::fromStdString(t.Context);
                 const double contextWidth = small.horizontalAdvance(context);
                 QRectF contextRect(x - contextWidth / 2, labelTop + lineHeight, contextWidth, lineHeight);
-                // Keep the date on the chart where the first tick sits near an edge.
-                contextRect.moveLeft(std::clamp(contextRect.left(), 0.0, std::max(0.0, l.Size.width() - contextWidth)));
+                // Keep the date inside the chart's border where a tick near an
+                // edge would carry it out of the picture.
+                const double b = borderWidth_;
+                contextRect.moveLeft(std::clamp(contextRect.left(), b, std::max(b, l.Size.width() - b - contextWidth)));
                 if (!lastContext.isValid() || contextRect.left() > lastContext.right() + 8) {
                     painter.drawText(contextRect, Qt::AlignCenter, context);
                     lastContext = contextRect;
@@ -366,7 +368,7 @@ void CChart2D::DrawDataLayer(QPainter& painter, const Layout& l) const
         for (const double v : l.YTicks[i]) {
             const double y = l.YSnapped(axis, v, sy);
             painter.drawLine(QPointF(axisX, y), QPointF(tickEnd, y));
-            const QString label = QString::fromStdString(TickLabel(v, l.YDecimals[i], l.YTickStep[i]));
+            const QString label = l.YLabel(axis, v);
             const QRectF rect = onLeft ? QRectF(0, y - lineHeight / 2, tickEnd - kLabelGap, lineHeight)
                                        : QRectF(tickEnd + kLabelGap, y - lineHeight / 2, l.Size.width(), lineHeight);
             painter.drawText(rect, (onLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, label);

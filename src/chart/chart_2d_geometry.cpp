@@ -142,6 +142,17 @@ const CChart2D::Layout& CChart2D::WidgetLayout() const
 
 QRect CChart2D::PlotRect() const { return WidgetLayout().Plot; }
 
+QStringList CChart2D::AxisLabels(ChartAxis axis) const
+{
+    const Layout& l = WidgetLayout();
+    QStringList labels;
+    if (axis == ChartAxis::Y2 && !l.ShowY2)
+        return labels;
+    for (const double v : l.YTicks[Index(axis)])
+        labels.append(l.YLabel(axis, v));
+    return labels;
+}
+
 QRect CChart2D::FooterRect() const { return WidgetLayout().FooterRect.toAlignedRect(); }
 
 QRect CChart2D::CursorMarkerRect(double x) const

@@ -5,9 +5,11 @@
 #include "chart/chart_2d.h"
 #include "chart/time_axis.h"
 #include "chart/trace_reduction.h"
+#include "chart/value_axis.h"
 
 #include <QColor>
 #include <QRectF>
+#include <QString>
 
 #include <algorithm>
 #include <array>
@@ -54,6 +56,13 @@ struct CChart2D::Layout {
         QRectF Rect;
     };
     std::vector<LegendEntry> Legend;
+
+    // The label of a tick of a value axis.
+    QString YLabel(ChartAxis axis, double v) const
+    {
+        const std::size_t i = chart_layout::Index(axis);
+        return QString::fromStdString(TickLabel(v, YDecimals[i], YTickStep[i]));
+    }
 
     // Layout pixel of an X value / a value on an axis, at device scale s (device
     // pixels per layout pixel): the centre of the device pixel the value lands on.

@@ -41,7 +41,7 @@ double NiceStep(double rough)
     return 10 * power;
 }
 
-ValueRange AutomaticRange(double dataMin, double dataMax, int precision)
+ValueRange AutomaticRange(double dataMin, double dataMax, int precision, bool nonNegative)
 {
     const double least = PrecisionStep(precision);
     // Halves first, so that readings near both ends of the doubles do not overflow.
@@ -50,8 +50,9 @@ ValueRange AutomaticRange(double dataMin, double dataMax, int precision)
         span = std::max(std::abs(dataMin), 1.0); // a flat trace gets a range of its own size
     const double step = std::max(NiceStep(span / kAutomaticSteps), least);
     ValueRange r{RoomBelow(dataMin, step), RoomAbove(dataMax, step)};
-    // Readings of exactly 0 get their room below (or above) 0 like any other.
-    if (dataMin > 0)
+    // Readings of exactly 0 get their room below (or above) 0 like any other,
+    // unless nothing can lie below 0.
+    if (dataMin > 0 || (nonNegative && dataMin >= 0))
         r.Min = std::max(r.Min, 0.0);
     if (dataMax < 0)
         r.Max = std::min(r.Max, 0.0);

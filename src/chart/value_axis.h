@@ -17,8 +17,10 @@ struct ValueRange {
 // negative for none), with at least part of a step of room beyond each extreme
 // so that no reading and no alarm line lies on the frame. The room never
 // carries the range across 0 from the side the data lies on, so a flat trace
-// of positive readings still gets a range from 0.
-ValueRange AutomaticRange(double dataMin, double dataMax, int precision);
+// of positive readings still gets a range from 0. Readings of exactly 0 get
+// room below 0 like any other, except for a quantity that cannot be negative
+// (nonNegative): its range starts at 0 wherever no value lies below it.
+ValueRange AutomaticRange(double dataMin, double dataMax, int precision, bool nonNegative = false);
 
 // Tick values at whole multiples of step from min to max.
 std::vector<double> ValueTicks(double min, double max, double step);

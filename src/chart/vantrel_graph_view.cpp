@@ -51,12 +51,21 @@ void ApplyLabels(CChart2D& chart, ChartAxis axis, const CSeriesData& series)
     chart.SetAxisTitle(axis, FromCp1252(series.Units));
 }
 
+// The secondary quantity (humidity) is written and read out with one decimal;
+// its axis labels its values, the ends of a zoomed range too, with as many.
+constexpr int kSecondaryDecimals = 1;
+
+// A carbon monoxide concentration or a relative humidity is never below 0: its
+// axis starts at 0 when readings touch it, where a temperature keeps room below.
+bool CannotBeNegative(const CSeriesData& series) { return series.Units == "ppm" || series.Units == "%rh"; }
+
 // The quantity's full range: the chart's automatic one, stretched to 0 when all
 // values lie on one side of it. It is fixed, not left automatic, so that hiding
 // a trace later does not move the axis under the others.
 std::pair<double, double> BindAxis(CChart2D& chart, ChartAxis axis, CSeriesData& series)
 {
     chart.SetData(axis, &series.Data);
+    chart.SetYNonNegative(axis, CannotBeNegative(series));
     chart.SetYMinAutomatic(axis);
     chart.SetYMaxAutomatic(axis);
     double min = chart.YMin(axis);
@@ -161,6 +170,7 @@ void CVantrelGraphView::BindData()
     chart.SetTimeBase(doc.StartSeconds());
     chart.SetXRange(0, doc.LastX());
     chart.SetYPrecision(ChartAxis::Y, doc.Primary.DecimalPlaces);
+    chart.SetYPrecision(ChartAxis::Y2, kSecondaryDecimals);
 
     zoom_ = {};
     ZoomLevel& full = zoom_[0];
@@ -770,6 +780,7 @@ void CVantrelGraphView::PreparePageChart(CChart2D& page) const
         page.SetHeader(FromCp1252(document_->Title));
         page.SetTimeBase(document_->StartSeconds());
         page.SetYPrecision(ChartAxis::Y, document_->Primary.DecimalPlaces);
+        page.SetYPrecision(ChartAxis::Y2, kSecondaryDecimals);
         ApplyLabels(page, ChartAxis::Y, document_->Primary);
         ApplyLabels(page, ChartAxis::Y2, document_->Secondary);
         readingCount = document_->ReadingCount;

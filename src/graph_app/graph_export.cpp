@@ -1,5 +1,6 @@
 #include "graph_app/graph_export.h"
 
+#include "chart/chart_2d.h"
 #include "chart/vantrel_graph_view.h"
 #include "desktop/cp1252.h"
 #include "download_file/download_reader.h"
@@ -10,10 +11,12 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSvgGenerator>
 
 #include <filesystem>
 #include <future>
@@ -50,7 +53,40 @@ std::optional<std::string> SaveBytes(const QString& path, std::string_view bytes
 // enough to keep the file small.
 constexpr int kPdfResolution = 300;
 
+// The chart as the PNG picture shows it, drawn by the same routine into an SVG
+// document instead of pixels.
+std::optional<std::string> WriteChartSvg(const CChart2D& chart, const QString& svgPath)
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(kPictureSize);
+        generator.setViewBox(QRect(QPoint(0, 0), kPictureSize));
+        generator.setTitle(QStringLiteral("VantrelGraph"));
+        QPainter painter;
+        if (!painter.begin(&generator))
+            return "The picture could not be drawn.";
+        chart.DrawTo(painter, QRectF(QPointF(0, 0), QSizeF(kPictureSize)), kPictureSize);
+    }
+    return SaveBytes(svgPath, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
 } // namespace
+
+std::optional<ExportFormat> ExportFormatOf(const QString& outputPath)
+{
+    const QString suffix = QFileInfo(outputPath).suffix().toLower();
+    if (suffix == QLatin1String("png"))
+        return ExportFormat::Png;
+    if (suffix == QLatin1String("svg"))
+        return ExportFormat::Svg;
+    if (suffix == QLatin1String("pdf"))
+        return ExportFormat::Pdf;
+    return std::nullopt;
+}
 
 std::optional<std::string> WriteChartPdf(const CVantrelGraphView& view, const QString& pdfPath)
 {
@@ -72,8 +108,15 @@ std::optional<std::string> WriteChartPdf(const CVantrelGraphView& view, const QS
 
 int ExportGraphPicture(const QString& outputPath, const QString& downloadFile, std::ostream& err)
 {
+    const std::optional<ExportFormat> format = ExportFormatOf(outputPath);
+    if (!format) {
+        err << kExportFormats << '\n';
+        return 2;
+    }
     const std::filesystem::path file(QFile::encodeName(downloadFile).toStdString());
-    const bool pdf = outputPath.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+    // Only the PNG picture needs the picture's memory; the vector forms draw
+    // straight into their files.
+    const bool raster = *format == ExportFormat::Png;
     CDownloadData document;
     CStreamPrompter prompter(err);
     // A long file takes about as long to read as the drawing takes to get ready
@@ -85,19 +128,26 @@ int ExportGraphPicture(const QString& outputPath, const QString& downloadFile, s
     view.resize(kPictureSize);
     // The empty chart drawn meanwhile loads the fonts and maps the picture's
     // memory; a PDF page needs only the fonts, which a small picture loads too.
-    QImage picture(pdf ? QSize(64, 48) : kPictureSize, QImage::Format_RGB32);
+    QImage picture(raster ? kPictureSize : QSize(64, 48), QImage::Format_RGB32);
     view.Chart().RenderInto(picture);
     if (!read.get())
         return 1;
     view.OnInitialUpdate(document);
 
     std::optional<std::string> error;
-    if (pdf) {
+    switch (*format) {
+    case ExportFormat::Pdf:
         error = WriteChartPdf(view, outputPath);
-    } else {
+        break;
+    case ExportFormat::Svg:
+        error = WriteChartSvg(view.Chart(), outputPath);
+        break;
+    case ExportFormat::Png: {
         view.Chart().RenderInto(picture);
         const std::optional<std::string> png = EncodePng(picture);
         error = png ? SaveBytes(outputPath, *png) : "The picture could not be drawn.";
+        break;
+    }
     }
     if (error) {
         err << *error << '\n';

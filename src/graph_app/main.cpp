@@ -44,14 +44,21 @@ int main(int argc, char* argv[])
     parser.setApplicationDescription("Draws a Vantrel download file as a chart.");
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption exportOption("export", "Draw the chart of FILE into OUT (a .png picture, or the printed page as a .pdf) and exit.",
-                                          "OUT");
+    const QCommandLineOption exportOption(
+        "export",
+        "Draw the chart of FILE into OUT and exit: a .png picture, the same chart as a .svg vector picture, or the "
+        "printed page as a .pdf.",
+        "OUT");
     parser.addOption(exportOption);
-    parser.addPositionalArgument("FILE", "The download file to open.", "[FILE]");
+    parser.addPositionalArgument("FILE", "The download file to open; without it, the Open dialog is shown at once.",
+                                 "[FILE]");
     parser.process(application);
     const QStringList files = parser.positionalArguments();
-    if (files.size() > 1 || (parser.isSet(exportOption) && files.size() != 1)) {
-        std::cerr << "usage: VantrelGraph [FILE]\n       VantrelGraph --export OUT.png|OUT.pdf FILE\n";
+    const bool exportNamesNoFormat = parser.isSet(exportOption) && !ExportFormatOf(parser.value(exportOption));
+    if (files.size() > 1 || (parser.isSet(exportOption) && files.size() != 1) || exportNamesNoFormat) {
+        std::cerr << "usage: VantrelGraph [FILE]\n       VantrelGraph --export OUT.png|OUT.pdf|OUT.svg FILE\n";
+        if (exportNamesNoFormat)
+            std::cerr << kExportFormats << '\n';
         return 2;
     }
     if (parser.isSet(exportOption))

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -63,7 +64,23 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), view_(new CVantre
     UpdateChartToggles();
     setAcceptDrops(true);
     SetDocumentTitle("Untitled");
-    resize(1024, 768);
+    FitToScreen();
+}
+
+void CMainFrame::FitToScreen()
+{
+    // 1024 x 768 where the screen has room for it; on a small screen, or at a
+    // large scale factor, what its free area leaves after the title bar and
+    // borders the window manager adds, so that legend, footer and status bar
+    // are never off the screen.
+    constexpr QSize kPreferred(1024, 768);
+    constexpr QSize kWindowManagerFrame(16, 48);
+    const QRect available = screen()->availableGeometry();
+    const QSize room = (available.size() - kWindowManagerFrame).expandedTo(QSize(1, 1));
+    const QSize size = kPreferred.boundedTo(room);
+    resize(size);
+    move(available.topLeft() + QPoint((available.width() - size.width() - kWindowManagerFrame.width()) / 2,
+                                      (available.height() - size.height() - kWindowManagerFrame.height()) / 2));
 }
 
 void CMainFrame::CreateMenus()

@@ -76,6 +76,7 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void CreateStatusBar();
+    void FitToScreen();
 
     CVantrelGraphView* view_;
     QMenu* fileMenu_ = nullptr;

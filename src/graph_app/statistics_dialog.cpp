@@ -1,5 +1,6 @@
 #include "graph_app/statistics_dialog.h"
 
+#include "chart/english_time.h"
 #include "download_file/series_data.h"
 #include "logger/calendar.h"
 #include "readings_stats/readings_stats.h"
@@ -12,8 +13,47 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The room a window manager's title bar and borders take around a dialog.
+constexpr QSize kWindowManagerFrame(16, 48);
+
+// Times as the chart's footer and read-out give them: "15 June 2009 23:00:00".
+QString ShownTime(const CalendarTime& t) { return QString::fromStdString(FormatFooterTime(t)).trimmed(); }
+
+// The table names its times in the files' numeric form; the dialog shows them
+// as the window around it does.
+void ShowTimesAsTheFooter(StatsTable& table, const std::vector<TraceFigures>& traces)
+{
+    using TimeOf = std::optional<CalendarTime> (*)(const TraceFigures&);
+    const std::pair<const char*, TimeOf> timeRows[] = {
+        {"From", [](const TraceFigures& t) { return t.First; }},
+        {"To", [](const TraceFigures& t) { return t.Last; }},
+        {"Minimum at", [](const TraceFigures& t) { return t.Min ? std::optional(t.Min->Time) : std::nullopt; }},
+        {"Maximum at", [](const TraceFigures& t) { return t.Max ? std::optional(t.Max->Time) : std::nullopt; }},
+    };
+    for (StatsTable::Row& row : table.Rows) {
+        for (const auto& [label, timeOf] : timeRows) {
+            if (row.Label != label)
+                continue;
+            for (std::size_t i = 0; i < row.Cells.size() && i < traces.size(); ++i) {
+                const std::optional<CalendarTime> t = timeOf(traces[i]);
+                row.Cells[i] = t ? ShownTime(*t).toStdString() : std::string();
+            }
+        }
+    }
+}
+
+} // namespace
 
 CStatisticsDialog::CStatisticsDialog(const CDownloadData& document, double xMin, double xMax, QWidget* parent)
     : QDialog(parent), data_(document), xMin_(xMin), xMax_(xMax), range_(new QLabel(this)), table_(new QTableWidget(this)),
@@ -41,21 +81,45 @@ CStatisticsDialog::CStatisticsDialog(const CDownloadData& document, double xMin,
     connect(copy_, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(text_); });
     connect(energy_, &QDoubleSpinBox::valueChanged, this, [this] { Refresh(); });
     Refresh();
-    resize(760, 520);
+    FitToContents();
+}
+
+void CStatisticsDialog::FitToContents()
+{
+    // The whole table without scroll bars where the screen has room for it; a
+    // screen too small for it gets the dialog at its free area's size, with
+    // the table scrolling inside.
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->resizeColumnsToContents();
+    table_->resizeRowsToContents();
+    const int frame = 2 * table_->frameWidth();
+    int tableWidth = table_->verticalHeader()->sizeHint().width() + frame;
+    for (int c = 0; c < table_->columnCount(); ++c)
+        tableWidth += table_->columnWidth(c);
+    int tableHeight = table_->horizontalHeader()->sizeHint().height() + frame;
+    for (int r = 0; r < table_->rowCount(); ++r)
+        tableHeight += table_->rowHeight(r);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table_->setMinimumSize(tableWidth, tableHeight);
+    QSize wanted = sizeHint();
+    table_->setMinimumSize(0, 0);
+    const QSize available = screen()->availableGeometry().size() - kWindowManagerFrame;
+    wanted = wanted.boundedTo(available.expandedTo(minimumSizeHint()));
+    resize(wanted);
 }
 
 void CStatisticsDialog::Refresh()
 {
     const ReadingRange range = ReadingsBetween(data_, xMin_, xMax_);
     if (range.Last >= range.First) {
-        const auto at = [&](long i) {
-            return QString::fromStdString(FormatIsoTimeStamp(data_.TimeAt(static_cast<double>(i) * data_.Interval)));
-        };
+        const auto at = [&](long i) { return ShownTime(data_.TimeAt(static_cast<double>(i) * data_.Interval)); };
         range_->setText(at(range.First) + " to " + at(range.Last));
     } else {
         range_->setText("none");
     }
-    const StatsTable table = BuildStatsTable(ComputeReadingsStats(data_, range, energy_->value()), energy_->value());
+    const std::vector<TraceFigures> traces = ComputeReadingsStats(data_, range, energy_->value());
+    StatsTable table = BuildStatsTable(traces, energy_->value());
+    ShowTimesAsTheFooter(table, traces);
     text_ = QString::fromStdString(StatsTableTabbed(table));
 
     table_->clear();

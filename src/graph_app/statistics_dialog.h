@@ -26,6 +26,7 @@ public:
 
 private:
     void Refresh();
+    void FitToContents();
 
     const CDownloadData& data_;
     double xMin_;

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace {
 
@@ -27,6 +28,7 @@ constexpr char kApplicationTitle[] = "VantrelGraph";
 constexpr char kFailedToOpen[] = "Failed to open document.";
 constexpr char kManualMissing[] = "The user manual could not be found.";
 constexpr char kFailedToPrint[] = "Error: Failed to print graph.";
+constexpr char kLastFolderKey[] = "Settings/Last Folder";
 
 } // namespace
 
@@ -98,9 +100,12 @@ bool CVantrelGraphApp::OpenDocumentFile(const QString& path)
     }
     file.close();
     doc_.OnOpenDocument(path);
-    recentFiles_.Add(path);
-    recentFiles_.WriteList();
-    UpdateRecentFileMenu();
+    // The reader clears the data file path when it rejects the file.
+    if (!currentDataFilePath_.isEmpty()) {
+        recentFiles_.Add(path);
+        recentFiles_.WriteList();
+        UpdateRecentFileMenu();
+    }
     UpdateViews();
     return true;
 }
@@ -117,8 +122,11 @@ void CVantrelGraphApp::OnFileOpen()
     request.Filters = {{"VantrelGraph Files", {"*.txt"}}, {"All Files", {"*"}}};
     request.DefaultSuffix = "txt";
     request.MustExist = true;
-    if (const std::optional<QString> path = files_.OpenFile(request))
+    request.Folder = DialogFolder();
+    if (const std::optional<QString> path = files_.OpenFile(request)) {
+        NoteFolderUsed(*path);
         OpenDocumentFile(*path);
+    }
 }
 
 void CVantrelGraphApp::OnOpenRecentFile(int index)
@@ -126,9 +134,9 @@ void CVantrelGraphApp::OnOpenRecentFile(int index)
     const QString path = recentFiles_.Files().value(index);
     if (path.isEmpty())
         return;
-    if (!OpenDocumentFile(path)) {
-        // A file that has gone leaves the list.
-        recentFiles_.Remove(index);
+    // A file that has gone, or that the reader no longer takes, leaves the list.
+    if (!OpenDocumentFile(path) || currentDataFilePath_.isEmpty()) {
+        recentFiles_.Remove(static_cast<int>(recentFiles_.Files().indexOf(path)));
         recentFiles_.WriteList();
         UpdateRecentFileMenu();
     }
@@ -185,11 +193,26 @@ void CVantrelGraphApp::OnExportPdf()
     request.DefaultSuffix = "pdf";
     request.InitialName = QFileInfo(doc_.Title()).completeBaseName() + ".pdf";
     request.MustExist = false;
+    request.Folder = DialogFolder();
     const std::optional<QString> path = files_.SaveFile(request);
     if (!path)
         return;
+    NoteFolderUsed(*path);
     if (const auto error = WriteChartPdf(frame_->View(), *path))
         prompter_.Ask(*error, MessageIcon::Warning, MessageButtons::Ok);
+}
+
+QString CVantrelGraphApp::DialogFolder() const
+{
+    if (!doc_.PathName().isEmpty())
+        return QFileInfo(doc_.PathName()).absolutePath();
+    const QString last = QSettings().value(kLastFolderKey).toString();
+    return QFileInfo(last).isDir() ? last : QString();
+}
+
+void CVantrelGraphApp::NoteFolderUsed(const QString& chosenFile)
+{
+    QSettings().setValue(kLastFolderKey, QFileInfo(chosenFile).absolutePath());
 }
 
 void CVantrelGraphApp::OnStatistics()

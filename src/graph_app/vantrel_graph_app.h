@@ -35,7 +35,8 @@ public:
 
     // Opens the file as the document; false (after a message, the document as it
     // was) when the file cannot be opened at all. A file the reader rejects still
-    // opens, as an empty chart under the file's name.
+    // opens, as an empty chart under the file's name, but only a file the reader
+    // took goes into the recent-file list: an entry there always opens a chart.
     bool OpenDocumentFile(const QString& path);
     // Opens a download taken from the archive, from the program's own copy of it
     // at dataFile, under the title given. Neither the recent-file list nor the
@@ -61,6 +62,13 @@ public:
     QPrinter& Printer() { return *printer_; }
     // "Statistics...": the figures of the visible time range in a dialog.
     void OnStatistics();
+
+    // Where a file dialog starts: the open file's folder, else the folder of the
+    // last file chosen in any of the program's dialogs (kept in the settings),
+    // else empty (the working folder).
+    QString DialogFolder() const;
+    // Records the folder of a file the user chose in a dialog.
+    void NoteFolderUsed(const QString& chosenFile);
 
     // The open data file; empty when none is open or its load failed.
     const QString& CurrentDataFilePath() const { return currentDataFilePath_; }

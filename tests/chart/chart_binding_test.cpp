@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -170,6 +171,77 @@ TEST_F(ChartBinding, HumidityGetsItsOwnAxisFromZero)
     EXPECT_LT(Chart().YMax(ChartAxis::Y2), 120);
     EXPECT_EQ(view.FullView().Y2Min, 0);
     EXPECT_EQ(view.FullView().Y2Max, Chart().YMax(ChartAxis::Y2));
+}
+
+// A carbon monoxide concentration or a relative humidity cannot be negative: its
+// axis starts at 0 when readings touch 0, unless a reading lies below it. A
+// temperature keeps its room below 0.
+struct ZeroCase {
+    const char* Name;
+    std::string File;
+    ChartAxis Axis;
+    bool StartsAtZero; // else it reaches below 0
+};
+
+void PrintTo(const ZeroCase& c, std::ostream* os) { *os << c.Name; }
+
+std::string CarbonMonoxideFile(const std::function<std::string(int)>& reading)
+{
+    return MakeDownloadFile("Boiler room,Time,CO(ppm),High Alarm,Warning Level", kJune25, 600, 25,
+                            [&](int i) { return reading(i) + ",1001.0,50.0"; });
+}
+
+std::string HumidityFile(const std::function<std::string(int)>& humidity)
+{
+    return MakeDownloadFile("Store 7,Time," + kCelsiusTitle + ",Humidity(%rh),dew point(\xB0" "C)", kJune25, 600, 25,
+                            [&](int i) { return "21.5," + humidity(i) + ",9.3"; });
+}
+
+class ChartZero : public ChartBinding, public ::testing::WithParamInterface<ZeroCase> {};
+
+TEST_P(ChartZero, QuantitiesThatCannotBeNegativeStartAtZero)
+{
+    const ZeroCase& c = GetParam();
+    Bind(c.File);
+    const double min = Chart().YMin(c.Axis);
+    if (c.StartsAtZero)
+        EXPECT_EQ(min, 0);
+    else
+        EXPECT_LT(min, 0);
+    EXPECT_EQ(c.Axis == ChartAxis::Y ? view.FullView().YMin : view.FullView().Y2Min, min);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ChartZero,
+    ::testing::Values(
+        ZeroCase{"CarbonMonoxideTouchingZero", CarbonMonoxideFile([](int i) { return std::to_string(i % 5 * 10) + ".0"; }),
+                 ChartAxis::Y, true},
+        ZeroCase{"CarbonMonoxideAllZero", CarbonMonoxideFile([](int) { return "0.0"; }), ChartAxis::Y, true},
+        ZeroCase{"CarbonMonoxideBelowZero", CarbonMonoxideFile([](int i) { return i == 3 ? "-1.5" : "20.0"; }),
+                 ChartAxis::Y, false},
+        ZeroCase{"HumidityTouchingZero", HumidityFile([](int i) { return std::to_string(i % 4 * 10) + ".0"; }),
+                 ChartAxis::Y2, true},
+        ZeroCase{"HumidityAllZero", HumidityFile([](int) { return "0.0"; }), ChartAxis::Y2, true},
+        ZeroCase{"TemperatureTouchingZero",
+                 MakeDownloadFile("Fridge,Time," + kCelsiusTitle, kJune25, 600, 25,
+                                  [](int i) { return std::to_string(i % 5) + ".0"; }),
+                 ChartAxis::Y, false}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+// Each value axis labels its ends with its own decimals, however a zoom or a
+// scroll left them: the left one the readings', the right one humidity's one.
+TEST_F(ChartBinding, BothValueAxesLabelTheirEndsWithTheirOwnDecimals)
+{
+    Bind(TemperatureHumidityFile());
+    view.resize(1024, 768);
+    Chart().SetYRange(ChartAxis::Y, 20.1, 25.3);
+    Chart().SetYRange(ChartAxis::Y2, 41.7, 58.3);
+    for (const auto& [axis, first, last] : {std::tuple{ChartAxis::Y, "20.1", "25.3"}, std::tuple{ChartAxis::Y2, "41.7", "58.3"}}) {
+        const QStringList labels = Chart().AxisLabels(axis);
+        ASSERT_GE(labels.size(), 2);
+        EXPECT_EQ(labels.front(), first);
+        EXPECT_EQ(labels.back(), last);
+    }
 }
 
 // The footer names the readings' times exactly as the file writes them, in

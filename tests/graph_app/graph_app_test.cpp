@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <QWindow>
 #include <QPrinter>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,76 @@ TEST_F(GraphApp, RecentFileThatHasGoneLeavesTheList)
     EXPECT_EQ(Frame().RecentFileActions().size(), 1);
     // The document that was open stays.
     EXPECT_EQ(Frame().windowTitle(), "Fridge.txt - Vantrel USB Graph");
+}
+
+// An entry of the list always opens a chart: a file the reader rejects opens
+// as an empty chart but is not listed, and a listed file that the reader no
+// longer takes leaves the list when chosen there.
+TEST_F(GraphApp, OnlyFilesThatOpenedGoInTheRecentFileList)
+{
+    const QString fridge = Write("Fridge.txt", kTemperatureFile);
+    ASSERT_TRUE(app_->InitInstance(fridge));
+    for (const char* broken : {"Broken1.txt", "Broken2.txt", "Broken3.txt", "Broken4.txt"})
+        ASSERT_TRUE(app_->OpenDocumentFile(Write(broken, "Lab,Time,Celsius(\xB0" "C)\r\n")));
+    EXPECT_EQ(prompter_.Texts().size(), 4u);
+    EXPECT_EQ(app_->RecentFiles().Files(), QStringList{fridge});
+    EXPECT_EQ(Frame().RecentFileActions().size(), 1);
+    EXPECT_EQ(QSettings().value("Recent File List/File1").toString(), fridge);
+    EXPECT_FALSE(QSettings().contains("Recent File List/File2"));
+
+    const QString lab = Write("Lab.txt", kHumidityFile);
+    ASSERT_TRUE(app_->OpenDocumentFile(lab));
+    Write("Fridge.txt", "Fridge,Time\r\n"); // spoilt since it was listed
+    Frame().RecentFileActions()[1]->trigger();
+    EXPECT_EQ(Frame().windowTitle(), "Fridge.txt - Vantrel USB Graph");
+    EXPECT_EQ(app_->RecentFiles().Files(), QStringList{lab});
+    EXPECT_EQ(Frame().RecentFileActions().size(), 1);
+}
+
+// Open and "Export to PDF..." start in the open file's folder; with none open,
+// in the folder of the last file chosen, also in an earlier run; never in the
+// process's working folder when either is known.
+TEST_F(GraphApp, FileDialogsStartInTheOpenFilesFolderElseTheLastOneUsed)
+{
+    ASSERT_TRUE(QDir(folder_.path()).mkpath("runs"));
+    ASSERT_TRUE(QDir(folder_.path()).mkpath("reports"));
+    const QString runs = folder_.filePath("runs");
+    const QString reports = folder_.filePath("reports");
+    const QString lab = Write("runs/Lab.txt", kHumidityFile);
+
+    files_.answers.push_back(lab);
+    ASSERT_TRUE(app_->InitInstance({}));
+    ASSERT_EQ(files_.asked.size(), 1u);
+    EXPECT_TRUE(files_.asked[0].Request.Folder.isEmpty()); // nothing known yet
+
+    files_.answers.push_back(reports + "/Lab.pdf");
+    Frame().ExportPdfAction()->trigger();
+    ASSERT_EQ(files_.asked.size(), 2u);
+    EXPECT_EQ(files_.asked[1].Request.Folder, runs);
+    EXPECT_TRUE(QFile::exists(reports + "/Lab.pdf"));
+    Frame().OpenAction()->trigger(); // cancelled
+    ASSERT_EQ(files_.asked.size(), 3u);
+    EXPECT_EQ(files_.asked[2].Request.Folder, runs);
+
+    // The next run, started without a file: the last folder a dialog gave.
+    CVantrelGraphApp again(prompter_, files_, [](const QUrl&) { return true; });
+    ASSERT_TRUE(again.InitInstance({}));
+    ASSERT_EQ(files_.asked.size(), 4u);
+    EXPECT_EQ(files_.asked[3].Request.Folder, reports);
+}
+
+// At any scale the window opens inside the screen's free area, so that its
+// legend, footer and status bar can be seen (the offscreen screen is smaller
+// than the 1024 x 768 the window takes where there is room).
+TEST_F(GraphApp, MainWindowFitsTheScreen)
+{
+    ASSERT_TRUE(app_->InitInstance(Write("Fridge.txt", kTemperatureFile)));
+    const QRect available = Frame().screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(Frame().frameGeometry()))
+        << Frame().frameGeometry().width() << " x " << Frame().frameGeometry().height() << " on "
+        << available.width() << " x " << available.height();
+    EXPECT_TRUE(Frame().View().isVisible());
+    EXPECT_TRUE(Frame().statusBar()->isVisible());
 }
 
 TEST_F(GraphApp, DroppedFileIsOpened)

@@ -97,6 +97,40 @@ TEST_F(GraphExport, PdfNameGivesThePrintedPageAsAVectorPdf)
     EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
 }
 
+// The SVG is the picture's chart drawn as vectors: its size, its texts and
+// its red traces, no embedded image.
+TEST_F(GraphExport, SvgNameGivesTheChartAsAVectorPicture)
+{
+    const QString svg = folder_.filePath("fridge.SVG");
+    std::ostringstream err;
+    ASSERT_EQ(ExportGraphPicture(svg, Write("Fridge.txt", kFile), err), 0) << err.str();
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("<svg"));
+    EXPECT_TRUE(bytes.contains("viewBox=\"0 0 1024 768\""));
+    EXPECT_TRUE(bytes.contains(">Fridge<"));
+    EXPECT_TRUE(bytes.contains("#ff0000"));
+    EXPECT_FALSE(bytes.contains("<image"));
+}
+
+// Only .png, .pdf and .svg name a format: anything else is a wrong command
+// line, told so, with nothing written, not PNG bytes under another name.
+TEST_F(GraphExport, OtherNamesAreRefused)
+{
+    const QString data = Write("Fridge.txt", kFile);
+    for (const char* name : {"chart.jpg", "chart", "chart.png.bak", "chart.svgz", "chart."}) {
+        const QString out = folder_.filePath(name);
+        std::ostringstream err;
+        EXPECT_EQ(ExportGraphPicture(out, data, err), 2) << name;
+        EXPECT_EQ(err.str(), "OUT must end in .png, .pdf or .svg\n") << name;
+        EXPECT_FALSE(QFile::exists(out)) << name;
+    }
+    EXPECT_EQ(ExportFormatOf("a.PNG"), ExportFormat::Png);
+    EXPECT_EQ(ExportFormatOf("a.Pdf"), ExportFormat::Pdf);
+    EXPECT_EQ(ExportFormatOf("dir.svg/a.svg"), ExportFormat::Svg);
+}
+
 TEST_F(GraphExport, RejectedFileGivesTheMessageAndNoPicture)
 {
     const QString picture = folder_.filePath("broken.png");
@@ -155,6 +189,14 @@ TEST_F(GraphExport, ProgramExportsWithoutADisplay)
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(program.readAllStandardError().contains("The File contains invaild data."));
+
+    // A name of no format: a wrong command line, naming the three.
+    const QString jpeg = folder_.filePath("out.jpg");
+    program.start(VANTREL_GRAPH_PROGRAM, {"--export", jpeg, Write("Fridge.txt", kFile)});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 2);
+    EXPECT_TRUE(program.readAllStandardError().contains(".png, .pdf or .svg"));
+    EXPECT_FALSE(QFile::exists(jpeg));
 
     // The usage needs no display either; it once aborted looking for one.
     program.start(VANTREL_GRAPH_PROGRAM, {"--help"});

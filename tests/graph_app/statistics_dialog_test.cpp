@@ -9,7 +9,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -60,6 +63,48 @@ TEST(StatisticsDialog, ShowsTheVisibleRangesFiguresAndCopiesThem)
     EXPECT_EQ(copied, dialog.TableText());
     EXPECT_TRUE(copied.startsWith("Figure\tCelsius\n"));
     EXPECT_TRUE(copied.contains("\nReadings\t2\n"));
+}
+
+// Times read as the chart's footer gives them, and the dialog opens large
+// enough for its whole table where the screen has room, inside the screen.
+TEST(StatisticsDialog, ShowsTimesAsTheFooterAndFitsItsTable)
+{
+    const std::string file = "Store 7,Time,Celsius(\xB0" "C),High Alarm,Low Alarm,Humidity(%rh),High Alarm rh,"
+                             "Low Alarm rh,dew point(\xB0" "C)\r\n"
+                             "1,06/15/2009 22:00:00,4.0,8.0,2.0,50.0,80.0,20.0,-5.0\r\n"
+                             "2,06/15/2009 23:00:00,9.0,8.0,2.0,55.0,80.0,20.0,0.5\r\n"
+                             "3,06/16/2009 00:00:00,1.0,8.0,2.0,85.0,80.0,20.0,-1.0\r\n";
+    std::istringstream in(file);
+    CDownloadData data;
+    CScriptedPrompter prompter;
+    ASSERT_TRUE(ReadDownloadStream(in, static_cast<std::int64_t>(file.size()), data, prompter));
+
+    CStatisticsDialog dialog(data, 0, 7200);
+    const QTableWidget& table = *dialog.Table();
+    EXPECT_EQ(Cell(table, "From", 0), "15 June 2009 22:00:00");
+    EXPECT_EQ(Cell(table, "Maximum at", 0), "15 June 2009 23:00:00");
+    EXPECT_EQ(Cell(table, "To", 2), "16 June 2009 00:00:00");
+    EXPECT_TRUE(dialog.TableText().contains("\nMinimum at\t16 June 2009 00:00:00\t"));
+    QStringList labels;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        labels.append(label->text());
+    EXPECT_TRUE(labels.contains("15 June 2009 22:00:00 to 16 June 2009 00:00:00")) << labels.join(" | ").toStdString();
+
+    dialog.show();
+    QApplication::processEvents();
+    const QRect available = dialog.screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(dialog.frameGeometry()));
+    if (dialog.height() < available.height() - 48) {
+        EXPECT_EQ(table.verticalScrollBar()->maximum(), 0);
+    }
+    if (dialog.width() < available.width() - 16) {
+        EXPECT_EQ(table.horizontalScrollBar()->maximum(), 0);
+        // No cell's text is cut short.
+        for (int r = 0; r < table.rowCount(); ++r)
+            for (int c = 0; c < table.columnCount(); ++c)
+                EXPECT_GE(table.columnWidth(c), table.fontMetrics().horizontalAdvance(table.item(r, c)->text()))
+                    << r << ", " << c;
+    }
 }
 
 } // namespace

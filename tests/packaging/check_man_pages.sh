@@ -59,5 +59,19 @@ expect_words VantrelUSB.1 "environment variable" $'VANTREL_DEVICE\nVANTREL_USB_I
 # VantrelGraph lists its options with --help.
 help=$("$vantrel_graph" --help) || fail "VantrelGraph --help failed"
 expect_words VantrelGraph.1 option "$(options <<<"$help")"
+# What it does without FILE, as its usage states it.
+tr -s ' \n' ' ' <<<"$help" | grep -q 'without it, the Open dialog is shown at once' ||
+  fail "VantrelGraph --help does not say what happens without FILE"
+plain VantrelGraph.1 | tr -s ' \n' ' ' | grep -q 'it shows the Open dialog at once' ||
+  fail "VantrelGraph.1 does not say that the Open dialog is shown without FILE"
+# An export name it refuses: the exit status and the formats it names must be the page's.
+refused=$("$vantrel_graph" --export chart.jpg no-such-file.txt 2>&1 >/dev/null)
+status=$?
+sed -n '/^\.SH EXIT STATUS/,/^\.SH /p' "$man_dir/VantrelGraph.1" |
+  awk -v b=".B $status" '$0 == b { f = 1; next } /^\.(TP|SH)/ { f = 0 } f' | grep -qF OUT ||
+  fail "VantrelGraph.1 does not give exit status $status for an export name it refuses"
+formats=$(grep -oE '\.[a-z]{3}\b' <<<"$refused" | sort -u)
+[ -n "$formats" ] || fail "VantrelGraph named no export format when refusing chart.jpg"
+expect_words VantrelGraph.1 "export format" "$formats"
 
 exit $failed
