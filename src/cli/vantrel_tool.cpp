@@ -52,8 +52,8 @@ Commands:
                                 create and drive a simulated logger (see README)
 
 Options:
-  --device usb|sim:PATH         the logger to use (default: $VANTREL_DEVICE, else usb); sim:DIR makes
-                                every *.sim file in DIR an attached logger
+  --device usb|sim:PATH         the logger to use (default: $VANTREL_DEVICE, else usb); with sim:DIR
+                                each state file (NAME.sim) in DIR is an attached logger
   --serial N                    the attached logger with this serial number
   --index I                     the attached logger at this place of the devices list
   --usb-id VVVV:PPPP            USB ids to look for, repeatable (default: $VANTREL_USB_IDS, else 10C4:EA61)
