@@ -33,6 +33,12 @@ void Tell(Prompter& prompter, const std::string& text)
     prompter.Ask(text, MessageIcon::Warning, MessageButtons::Ok);
 }
 
+// Where an export that was not saved elsewhere can still be found.
+std::string KeptText(const QString& workbook)
+{
+    return "The workbook is kept in the cache folder as:\n" + QDir::toNativeSeparators(workbook).toStdString();
+}
+
 } // namespace
 
 CSpreadsheetExportCommand::CSpreadsheetExportCommand(CVantrelGraphApp& app, Prompter& prompter, FileDialogs& files,
@@ -66,7 +72,7 @@ void CSpreadsheetExportCommand::OnExportToExcel()
         return;
     if (!opener_.Open(workbook)) {
         prompter_.Show(msg::SpreadsheetNotInstalled);
-        OfferToSave(workbook);
+        OfferToSave(workbook, dataFile);
     }
 }
 
@@ -108,15 +114,25 @@ QString CSpreadsheetExportCommand::WriteWorkbook(const CSpreadsheetExport& job, 
     return {};
 }
 
-void CSpreadsheetExportCommand::OfferToSave(const QString& workbook)
+void CSpreadsheetExportCommand::OfferToSave(const QString& workbook, const QString& dataFile)
 {
+    // Beside the download file and under its name, where the user looks for
+    // what belongs to it; the cache folder's numbered name means nothing there.
+    const QFileInfo data(dataFile);
     FileDialogRequest request;
+    request.Title = kSaveWorkbookTitle;
     request.Filters = {{"Excel Workbook", {"*.xlsx"}}};
     request.DefaultSuffix = "xlsx";
-    request.InitialName = QFileInfo(workbook).fileName();
+    request.Folder = data.absolutePath();
+    request.InitialName = data.completeBaseName() + ".xlsx";
     request.MustExist = false;
+    const std::string kept = KeptText(workbook);
     const std::optional<QString> chosen = files_.SaveFile(request);
-    if (!chosen || QFileInfo(*chosen) == QFileInfo(workbook))
+    if (!chosen) {
+        prompter_.Ask(kept, MessageIcon::Information, MessageButtons::Ok);
+        return;
+    }
+    if (QFileInfo(*chosen) == QFileInfo(workbook))
         return;
     QFile file(workbook);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -128,5 +144,5 @@ void CSpreadsheetExportCommand::OfferToSave(const QString& workbook)
     const SaveResult saved =
         SaveFileAtomically(LocalPath(*chosen), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), true);
     if (!saved.Ok)
-        Tell(prompter_, saved.Error);
+        Tell(prompter_, saved.Error + "\n" + kept);
 }

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -139,12 +140,40 @@ TEST_F(SpreadsheetExportCommandTest, WithoutASpreadsheetProgramTheWorkbookCanBeS
     EXPECT_TRUE(files_.asked.front().Save);
     EXPECT_EQ(files_.asked.front().Request.InitialName, "Lab.xlsx");
     EXPECT_EQ(QtFilterText(files_.asked.front().Request.Filters), "Excel Workbook (*.xlsx)");
+    // The dialog says what it saves and starts beside the download file.
+    EXPECT_EQ(files_.asked.front().Request.Title, "Save the Exported Workbook As");
+    EXPECT_EQ(QDir(files_.asked.front().Request.Folder), QDir(folder_.path()));
 
     QFile cached(QDir(Cache()).filePath("Lab.xlsx"));
     QFile copy(saved);
     ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), cached.readAll());
+}
+
+// A workbook numbered in the cache folder is still proposed under the
+// download file's own name; declining tells where the workbook is kept.
+TEST_F(SpreadsheetExportCommandTest, DecliningTheSaveTellsWhereTheWorkbookIsKept)
+{
+    opener_.applicationPresent = false;
+    QDir().mkpath(Cache());
+    QFile taken(QDir(Cache()).filePath("Lab.xlsx"));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    QDir().mkpath(folder_.filePath("readings"));
+    OpenAndExport(Write("readings/Lab.txt", kLabFile));
+
+    ASSERT_EQ(files_.asked.size(), 1u);
+    EXPECT_EQ(files_.asked.front().Request.InitialName, "Lab.xlsx");
+    EXPECT_EQ(QDir(files_.asked.front().Request.Folder), QDir(folder_.filePath("readings")));
+    const QString kept = QDir(Cache()).filePath("Lab (2).xlsx");
+    EXPECT_EQ(prompter_.Texts(),
+              (std::vector<std::string>{"Excel is not installed on the system.",
+                                        "The workbook is kept in the cache folder as:\n" +
+                                            QDir::toNativeSeparators(kept).toStdString()}));
+    EXPECT_EQ(prompter_.shown.back().Icon, MessageIcon::Information);
+    EXPECT_EQ(ReadWorkbook(kept.toStdString()).At("A1").Value, "Lab");
+    EXPECT_FALSE(QFileInfo::exists(folder_.filePath("readings/Lab.xlsx")));
 }
 
 TEST_F(SpreadsheetExportCommandTest, FileSpoiledSinceOpeningGetsTheReadersMessage)
