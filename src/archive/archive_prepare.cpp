@@ -10,6 +10,7 @@
 #include "logger/code_page.h"
 #include "logger/logger_types.h"
 #include "logger/prompter.h"
+#include "readings_stats/file_digest.h"
 #include "readings_stats/readings_stats.h"
 
 #include <pwd.h>
@@ -35,56 +36,6 @@ public:
     }
     std::string message;
 };
-
-// The fields of a line as the reader takes them: empty fields are skipped.
-std::vector<std::string_view> Fields(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    std::size_t pos = 0;
-    while (pos <= line.size()) {
-        std::size_t end = line.find(',', pos);
-        if (end == std::string_view::npos)
-            end = line.size();
-        if (end > pos)
-            fields.push_back(line.substr(pos, end - pos));
-        pos = end + 1;
-    }
-    return fields;
-}
-
-std::string_view Line(std::string_view bytes, std::size_t& pos)
-{
-    std::size_t end = bytes.find('\n', pos);
-    if (end == std::string_view::npos)
-        end = bytes.size();
-    std::string_view line = bytes.substr(pos, end - pos);
-    pos = end + 1;
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    return line;
-}
-
-// The first data line's field under the "Serial Number" column, digits only.
-std::string SerialNumberOf(std::string_view bytes)
-{
-    std::size_t pos = 0;
-    const std::vector<std::string_view> header = Fields(Line(bytes, pos));
-    if (pos > bytes.size())
-        return {};
-    const std::vector<std::string_view> first = Fields(Line(bytes, pos));
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        if (header[i] != "Serial Number")
-            continue;
-        if (i >= first.size())
-            return {};
-        const std::string_view serial = first[i];
-        for (char c : serial)
-            if (c < '0' || c > '9')
-                return {};
-        return std::string(serial);
-    }
-    return {};
-}
 
 std::string TypeOfCode(int code)
 {
@@ -158,8 +109,12 @@ bool PrepareArchiveDownload(std::string bytes, std::string fileName, const Archi
         CDownloadData data;
         CCapturingPrompter prompter;
         std::istringstream in(bytes);
-        if (!ReadDownloadStream(in, static_cast<std::int64_t>(bytes.size()), data, prompter)) {
+        std::string detail;
+        if (!ReadDownloadStream(in, static_cast<std::int64_t>(bytes.size()), data, prompter, kMaxFileReadings,
+                                &detail)) {
             error = prompter.message.empty() ? "the file is not a download file" : prompter.message;
+            if (!detail.empty())
+                error += " (" + detail + ")";
             return false;
         }
         ArchiveEntry& e = download.Entry;
@@ -167,8 +122,15 @@ bool PrepareArchiveDownload(std::string bytes, std::string fileName, const Archi
         e.Sha256 = Sha256Hex(bytes);
         e.FileBytes = static_cast<std::int64_t>(bytes.size());
         e.FileName = std::move(fileName);
-        e.SerialNumber = NormalisedSerialNumber(identity.SerialNumber ? DigitsOf(*identity.SerialNumber)
-                                                                      : SerialNumberOf(bytes));
+        std::string serial;
+        if (identity.SerialNumber) {
+            serial = DigitsOf(*identity.SerialNumber);
+        } else {
+            in.clear();
+            in.seekg(0);
+            serial = ReadSerialNumber(in);
+        }
+        e.SerialNumber = NormalisedSerialNumber(serial);
         e.LoggerName = identity.Name ? *identity.Name : Utf8FromCp1252(data.Title);
         if (identity.TypeCode) {
             e.TypeCode = *identity.TypeCode;

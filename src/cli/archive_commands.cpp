@@ -13,8 +13,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -121,14 +121,17 @@ bool CollectFiles(const std::vector<std::string>& paths, std::vector<std::filesy
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size < 0) {
         error = "cannot be read";
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot be read";
+    bytes.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    // The length taken when it was opened: a file that shrinks meanwhile is cut short, and refused.
+    if (!in.read(bytes.data(), size) || in.peek() != std::ifstream::traits_type::eof()) {
+        error = "changed while it was read";
         return false;
     }
     return true;
@@ -173,24 +176,43 @@ int RunImport(CCommandArguments& args, Archive& archive, ToolContext& context)
         batchNames.clear();
         return true;
     };
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::filesystem::path& path = files[i];
-        std::string bytes;
-        std::string error;
-        ArchiveDownload download;
-        if (!ReadWholeFile(path, bytes, error) ||
-            !PrepareArchiveDownload(std::move(bytes), path.filename().string(), origin, {}, download, error)) {
+    // Files are read and summed up on every processor, a batch at a time; the
+    // archive takes each batch in the files' order.
+    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    for (std::size_t first = 0; first < files.size(); first += kImportBatch) {
+        const std::size_t count = std::min(kImportBatch, files.size() - first);
+        std::vector<ArchiveDownload> prepared(count);
+        std::vector<std::string> errors(count);
+        std::vector<char> good(count, 0);
+        auto work = [&](std::size_t worker) {
+            for (std::size_t i = worker; i < count; i += workers) {
+                const std::filesystem::path& path = files[first + i];
+                std::string bytes;
+                good[i] = ReadWholeFile(path, bytes, errors[i]) &&
+                          PrepareArchiveDownload(std::move(bytes), path.filename().string(), origin, {},
+                                                 prepared[i], errors[i]);
+            }
+        };
+        std::vector<std::thread> threads;
+        for (std::size_t w = 1; w < workers; ++w)
+            threads.emplace_back(work, w);
+        work(0);
+        for (std::thread& t : threads)
+            t.join();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (good[i]) {
+                batch.push_back(std::move(prepared[i]));
+                batchNames.push_back(files[first + i].string());
+                continue;
+            }
             if (context.ErrIsTerminal)
                 context.Err << '\r';
-            context.Err << "vantrel: " << path.string() << ": " << error << '\n';
+            context.Err << "vantrel: " << files[first + i].string() << ": " << errors[i] << '\n';
             ++refused;
-        } else {
-            batch.push_back(std::move(download));
-            batchNames.push_back(path.string());
         }
-        if (batch.size() >= kImportBatch && !flush())
+        if (!flush())
             return kExitFailure;
-        Progress(context, "importing", i + 1, files.size());
+        Progress(context, "importing", first + count, files.size());
     }
     if (!flush())
         return kExitFailure;

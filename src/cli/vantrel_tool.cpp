@@ -1,5 +1,6 @@
 #include "cli/vantrel_tool.h"
 
+#include "cli/archive_commands.h"
 #include "cli/commands.h"
 #include "cli/export_command.h"
 #include "cli/inspect_command.h"
@@ -44,6 +45,13 @@ Commands:
                                 figures of the readings from T to T ("YYYY-MM-DD HH:MM[:SS]")
   export FILE -o OUT.xlsx [--force]
                                 the readings as a spreadsheet workbook with charts
+  archive import PATH...        add download files (and folders of them) to the archive
+  archive list [--serial N] [--name TEXT] [--from T] [--to T] [--with-excursions] [--json]
+                                the archive's downloads; --from/--to keep those whose readings reach into the range
+  archive show ID [--json]      one download of the archive with its summary per trace
+  archive get ID -o FILE [--force]
+                                the download file as it went in, byte for byte
+  archive verify                check every entry against its SHA-256 (exit 1 if one no longer matches)
   factory check | factory stats the calibration check (exit 1 on a problem) or report
   sim new PATH --type N [--serial S] [--block FILE] [--memory FILE] [--logging-since DURATION]
           [--interval SECONDS] [--frozen-at "YYYY-MM-DD HH:MM:SS"] [--force]
@@ -52,11 +60,13 @@ Commands:
                                 create and drive a simulated logger (see README)
 
 Options:
-  --device usb|sim:PATH         the logger to use (default: $VANTREL_DEVICE, else usb); with sim:DIR
-                                each state file (NAME.sim) in DIR is an attached logger
+  --device usb|sim:PATH         the logger to use (default: $VANTREL_DEVICE, else usb); sim:DIR makes
+                                every *.sim file in DIR an attached logger
   --serial N                    the attached logger with this serial number
   --index I                     the attached logger at this place of the devices list
   --usb-id VVVV:PPPP            USB ids to look for, repeatable (default: $VANTREL_USB_IDS, else 10C4:EA61)
+  --archive FILE|URL|off        the archive (default: $VANTREL_ARCHIVE, else
+                                $XDG_DATA_HOME/vantrel/archive.sqlite3); postgresql://... for a site's server
   --help, --version
 
 Exit status: 0 done, 1 failed (the reason is on stderr), 2 wrong command line.
@@ -78,6 +88,8 @@ int RunVantrel(std::vector<std::string> args, ToolContext& context)
     DeviceChoice device;
     std::string error;
     if (!TakeDeviceOptions(args, device, error, context.Environment))
+        return Usage(context, error);
+    if (!TakeArchiveOption(args, context.ArchiveOption, error))
         return Usage(context, error);
     for (const std::string& word : args) {
         if (word == "--")
@@ -121,6 +133,8 @@ int RunVantrel(std::vector<std::string> args, ToolContext& context)
             return RunSim(rest, context);
         if (command == "factory")
             return RunFactory(rest, device, context);
+        if (command == "archive")
+            return RunArchive(rest, context);
         if (command == "export")
             return RunExport(rest, context);
         if (command == "inspect")
