@@ -1,0 +1,184 @@
+#include "graph_app/report_command.h"
+
+#include "chart/chart_2d.h"
+#include "chart/vantrel_graph_view.h"
+#include "desktop/busy_cursor.h"
+#include "desktop/cp1252.h"
+#include "desktop/file_dialogs.h"
+#include "download_file/download_reader.h"
+#include "download_file/series_data.h"
+#include "graph_app/main_frame.h"
+#include "graph_app/report_pdf.h"
+#include "graph_app/vantrel_graph_app.h"
+#include "logger/clock.h"
+#include "logger/prompter.h"
+#include "readings_stats/file_digest.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMenu>
+#include <QPrinter>
+
+#include <filesystem>
+#include <future>
+#include <string>
+
+namespace {
+
+constexpr QSize kViewSize(1024, 768);
+
+// Without a window the reader's messages go to stderr.
+class CErrorStreamPrompter final : public Prompter {
+public:
+    explicit CErrorStreamPrompter(std::ostream& err) : err_(err) {}
+    MessageAnswer Ask(std::string_view text, MessageIcon, MessageButtons buttons) override
+    {
+        err_ << FromMessageText(text).toLocal8Bit().toStdString() << '\n';
+        return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
+    }
+
+private:
+    std::ostream& err_;
+};
+
+QString ProgramName()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return version.isEmpty() ? QStringLiteral("VantrelGraph") : QStringLiteral("VantrelGraph ") + version;
+}
+
+struct TimeOption {
+    const char* Name;
+    const std::optional<QString>& Text;
+    std::optional<CalendarTime> Time;
+};
+
+} // namespace
+
+int MakeReportFromCommandLine(const ReportCommandLine& command, const Clock& clock, std::ostream& err)
+{
+    constexpr int kWrongCommandLine = 2;
+    TimeOption from{"--from", command.From, std::nullopt};
+    TimeOption to{"--to", command.To, std::nullopt};
+    for (TimeOption* option : {&from, &to}) {
+        if (!option->Text)
+            continue;
+        option->Time = ParseIsoDateTime(option->Text->toStdString());
+        if (!option->Time) {
+            err << option->Name << " must be a date and time such as \"2026-06-15 14:30:00\", not \""
+                << option->Text->toStdString() << "\"\n";
+            return kWrongCommandLine;
+        }
+    }
+    if (from.Time && to.Time && *from.Time > *to.Time) {
+        err << "--from must not be later than --to\n";
+        return kWrongCommandLine;
+    }
+
+    // The file is read, and its digest taken, while the view and the fonts get
+    // ready, as the chart's export does. Only the reader writes to err until then.
+    CDownloadData data;
+    CErrorStreamPrompter prompter(err);
+    const std::filesystem::path path(QFile::encodeName(command.DownloadFile).toStdString());
+    std::optional<std::string> digest;
+    std::string serialNumber;
+    std::future<bool> read = std::async(std::launch::async, [&] {
+        if (!ReadDownloadFile(path, data, prompter))
+            return false;
+        digest = FileSha256(path);
+        serialNumber = ReadSerialNumber(path);
+        return true;
+    });
+    CVantrelGraphView view;
+    view.resize(kViewSize);
+    QImage fonts(QSize(64, 48), QImage::Format_RGB32);
+    view.Chart().RenderInto(fonts);
+    if (!read.get())
+        return 1;
+    // The file's own readings: one of a file of one reading, whatever the document shows.
+    const double lastX = data.SingleReading ? 0.0 : data.LastX();
+    const CalendarTime first = data.TimeAt(0);
+    const CalendarTime last = data.TimeAt(lastX);
+    for (const TimeOption* option : {&from, &to}) {
+        if (option->Time && (*option->Time < first || *option->Time > last)) {
+            err << option->Name << " " << FormatIsoTimeStamp(*option->Time)
+                << " lies outside the file's readings, which run from " << FormatIsoTimeStamp(first) << " to "
+                << FormatIsoTimeStamp(last) << "\n";
+            return kWrongCommandLine;
+        }
+    }
+
+    ReportRequest request;
+    request.DownloadFile = command.DownloadFile;
+    request.Title = command.Title.value_or(QString());
+    request.MadeAt = clock.Now();
+    request.Program = ProgramName();
+    const auto xOf = [&](const CalendarTime& t) {
+        return static_cast<double>(WallClockSeconds(t) - data.StartSeconds());
+    };
+    request.XMin = from.Time ? xOf(*from.Time) : 0.0;
+    request.XMax = to.Time ? xOf(*to.Time) : data.LastX();
+    request.Sha256 = digest;
+    request.SerialNumber = serialNumber;
+    view.OnInitialUpdate(data);
+    // The chart shows the range; a range of one moment still needs a width to draw.
+    if (from.Time || to.Time)
+        view.Chart().SetXRange(request.XMin, std::max(request.XMax, request.XMin + 1));
+    if (const auto error = WriteReportPdf(view, data, request, command.Output)) {
+        err << *error << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+CReportCommand::CReportCommand(CVantrelGraphApp& app, Prompter& prompter, FileDialogs& files, const Clock& clock)
+    : app_(app), prompter_(prompter), files_(files), clock_(clock)
+{
+    CMainFrame& frame = app.MainFrame();
+    action_ = new QAction("Report...", &frame);
+    action_->setStatusTip("Save a report of the visible time range as a PDF file");
+    action_->setToolTip("Report");
+    // After "Export to PDF...", where the File menu keeps what is made of the chart.
+    QMenu* menu = frame.FileMenu();
+    const QList<QAction*> actions = menu->actions();
+    const qsizetype at = actions.indexOf(frame.ExportPdfAction());
+    menu->insertAction(at >= 0 && at + 1 < actions.size() ? actions[at + 1] : nullptr, action_);
+    connect(action_, &QAction::triggered, this, [this] { OnReport(); });
+}
+
+void CReportCommand::OnReport()
+{
+    const QString dataFile = app_.CurrentDataFilePath();
+    if (dataFile.isEmpty()) {
+        prompter_.Ask(kReportNeedsOpenFile, MessageIcon::Warning, MessageButtons::Ok);
+        return;
+    }
+    FileDialogRequest dialog;
+    dialog.Filters = {{"PDF Files", {"*.pdf"}}};
+    dialog.DefaultSuffix = "pdf";
+    dialog.InitialName = QFileInfo(dataFile).completeBaseName() + " report.pdf";
+    dialog.Folder = QFileInfo(dataFile).absolutePath();
+    dialog.MustExist = false;
+    const std::optional<QString> path = files_.SaveFile(dialog);
+    if (!path)
+        return;
+
+    const CVantrelGraphView& view = app_.MainFrame().View();
+    ReportRequest request;
+    request.DownloadFile = dataFile;
+    request.XMin = view.Chart().XMin();
+    request.XMax = view.Chart().XMax();
+    request.PageSize = ReportPageSize(app_.Printer().pageLayout().pageSize());
+    request.MadeAt = clock_.Now();
+    request.Program = ProgramName();
+    std::optional<std::string> error;
+    {
+        const CBusyCursor busy;
+        error = WriteReportPdf(view, app_.Doc().Data(), request, *path);
+    }
+    if (error)
+        prompter_.Ask(*error, MessageIcon::Warning, MessageButtons::Ok);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The report of a download file: a PDF that stands on its own as the record of
+// a log. A header block names the logger, the range and the file (with its
+// SHA-256); then the chart of the range as the window and the printout draw it,
+// the statistics of each shown trace, a verdict per alarm level, the table of
+// every excursion, and lines for a reviewer's name, date and signature. Every
+// page is headed with the logger's name and serial number and numbered
+// "Page i of n". "VantrelGraph --report" and File > "Report..." both make it
+// here.
+
+#include "logger/calendar.h"
+
+#include <QPageSize>
+#include <QString>
+
+#include <optional>
+#include <string>
+
+class CDownloadData;
+class CVantrelGraphView;
+
+struct ReportRequest {
+    QString DownloadFile; // the file the document was read from: its name, digest and serial number
+    double XMin = 0;      // the range reported, seconds after the first reading
+    double XMax = 0;
+    QString Title;        // empty: "Data logger report"
+    QPageSize PageSize{QPageSize::A4};
+    CalendarTime MadeAt;
+    QString Program; // name and version
+    // The file's digest and serial number where already known; read from the file otherwise.
+    std::optional<std::string> Sha256;
+    std::optional<std::string> SerialNumber;
+};
+
+// A4, or Letter where the printer set-up has chosen it.
+QPageSize ReportPageSize(const QPageSize& printerPage);
+
+// The report of the document over the request's range, the view's chart
+// showing it, written to
+// pdfPath whole or not at all (written beside it and renamed); the reason when
+// it cannot be. The view shows the document.
+std::optional<std::string> WriteReportPdf(const CVantrelGraphView& view, const CDownloadData& data,
+                                          const ReportRequest& request, const QString& pdfPath);
