@@ -43,6 +43,8 @@ Commands:
   inspect FILE [--json]         what the graph program reads from a download file
   inspect FILE --stats [--from T] [--to T] [--activation-energy KJ] [--json]
                                 figures of the readings from T to T ("YYYY-MM-DD HH:MM[:SS]")
+  inspect FILE --excursions [--from T] [--to T] [--json]
+                                every stretch of readings beyond an alarm level, from T to T
   export FILE -o OUT.xlsx [--force]
                                 the readings as a spreadsheet workbook with charts
   archive import PATH...        add download files (and folders of them) to the archive
