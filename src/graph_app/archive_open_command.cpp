@@ -77,9 +77,20 @@ CArchiveOpenCommand::CArchiveOpenCommand(CVantrelGraphApp& app, Prompter& prompt
     connect(action_, &QAction::triggered, this, [this] { OnOpenFromArchive(); });
 }
 
-CArchiveOpenCommand::~CArchiveOpenCommand() = default;
+CArchiveOpenCommand::~CArchiveOpenCommand() { RemoveCopy(); }
 
 QString CArchiveOpenCommand::CopyFolder() const { return copy_ ? copy_->path() : QString(); }
+
+void CArchiveOpenCommand::RemoveCopy()
+{
+    if (!copy_)
+        return;
+    // Only the copy goes: whatever a user saved into its folder from a dialog
+    // that started there stays, and keeps the folder with it.
+    QFile::remove(copyFile_);
+    QDir().rmdir(copy_->path());
+    copy_.reset();
+}
 
 void CArchiveOpenCommand::OnOpenFromArchive()
 {
@@ -140,6 +151,7 @@ bool CArchiveOpenCommand::OpenEntry(Archive& archive, const ArchiveEntry& entry)
         }
     }
     auto folder = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath("VantrelGraph-XXXXXX"));
+    folder->setAutoRemove(false);
     const QString path = folder->isValid() ? folder->filePath(CopyName(entry)) : QString();
     QFile copy(path);
     const bool written = !path.isEmpty() && copy.open(QIODevice::WriteOnly) &&
@@ -150,10 +162,15 @@ bool CArchiveOpenCommand::OpenEntry(Archive& archive, const ArchiveEntry& entry)
     if (!written) {
         Tell(prompter_, "The download cannot be opened: no room for a copy in " + QDir::tempPath() + " (" +
                             (path.isEmpty() ? folder->errorString() : copy.errorString()) + ").");
+        if (!path.isEmpty())
+            QFile::remove(path);
+        QDir().rmdir(folder->path());
         return false;
     }
     app_.OpenArchivedDocument(path, CArchiveOpenDialog::DownloadTitle(entry));
     // The copy of the download shown before is no longer in use.
+    RemoveCopy();
     copy_ = std::move(folder);
+    copyFile_ = path;
     return true;
 }

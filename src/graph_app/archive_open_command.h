@@ -4,8 +4,9 @@
 // a private copy in a temporary folder of this program's own, which the
 // commands that read the file (the spreadsheet export, the report) use like
 // any download file; the copy goes with the next download opened from the
-// archive and when the program ends. It never enters the recent-file list and
-// never becomes the folder the file dialogs start in.
+// archive and when the program ends, and its folder with it unless something
+// else was saved there. It never enters the recent-file list and never becomes
+// the folder the file dialogs start in.
 
 #include "archive/archive_filing.h"
 
@@ -46,10 +47,13 @@ public:
     QString CopyFolder() const;
 
 private:
+    void RemoveCopy();
+
     CVantrelGraphApp& app_;
     Prompter& prompter_;
     ChoiceSource choice_;
     DialogRunner runDialog_;
     QAction* action_;
     std::unique_ptr<QTemporaryDir> copy_;
+    QString copyFile_;
 };

@@ -118,12 +118,14 @@ void CSpreadsheetExportCommand::OfferToSave(const QString& workbook, const QStri
 {
     // Beside the download file and under its name, where the user looks for
     // what belongs to it; the cache folder's numbered name means nothing there.
+    // A download opened from the archive has no folder of the user's: the
+    // dialogs' usual one is offered instead of the program's temporary copy.
     const QFileInfo data(dataFile);
     FileDialogRequest request;
     request.Title = kSaveWorkbookTitle;
     request.Filters = {{"Excel Workbook", {"*.xlsx"}}};
     request.DefaultSuffix = "xlsx";
-    request.Folder = data.absolutePath();
+    request.Folder = app_.DialogFolder();
     request.InitialName = data.completeBaseName() + ".xlsx";
     request.MustExist = false;
     const std::string kept = KeptText(workbook);

@@ -48,8 +48,9 @@ public:
     bool Open(const QString& path) override
     {
         opened.push_back(path);
-        return true;
+        return applicationPresent;
     }
+    bool applicationPresent = true;
     std::vector<QString> opened;
 };
 
@@ -223,8 +224,9 @@ TEST_F(ArchiveOpen, OpenShowsTheStoredBytesUnderTheLoggerAndRangeWithoutAFileOfT
     EXPECT_EQ(QFileInfo(copy).absolutePath(), command_->CopyFolder());
     EXPECT_FALSE(copy.startsWith(folder_.path()));
     EXPECT_EQ(QDir(folder_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-    // The recent files do not learn of it.
+    // Neither the recent files nor the dialogs' folder learn of it.
     EXPECT_EQ(app_->RecentFiles().Files(), QStringList{folder_.filePath("Fridge.txt")});
+    EXPECT_NE(app_->DialogFolder(), command_->CopyFolder());
 }
 
 TEST_F(ArchiveOpen, TheOtherCommandsWorkOnTheOpenedDownloadAsOnAFile)
@@ -247,6 +249,40 @@ TEST_F(ArchiveOpen, TheOtherCommandsWorkOnTheOpenedDownloadAsOnAFile)
     EXPECT_EQ(files_.asked.back().Request.InitialName, "Freezer (000000042) 2026-03-02 08:00 to 2026-03-02 08:20.pdf");
     EXPECT_TRUE(QFileInfo(pdf).size() > 0);
     EXPECT_TRUE(prompter_.shown.empty()) << testing::PrintToString(prompter_.Texts());
+}
+
+TEST_F(ArchiveOpen, SavingTheWorkbookElsewhereNeverStartsInTheTemporaryCopysFolder)
+{
+    CRecordingOpener opener;
+    opener.applicationPresent = false; // so the user is asked where to save the workbook
+    CSpreadsheetExportCommand exportToExcel(*app_, prompter_, files_, opener, folder_.filePath("cache"));
+    Run([](CArchiveOpenDialog& dialog) {
+        SelectLogger(dialog, "000000042");
+        return true;
+    });
+    app_->MainFrame().ExportAction()->trigger();
+    ASSERT_FALSE(files_.asked.empty());
+    EXPECT_TRUE(files_.asked.back().Save);
+    EXPECT_NE(files_.asked.back().Request.Folder, command_->CopyFolder());
+    EXPECT_EQ(files_.asked.back().Request.InitialName, "KALMOR 04-06-2026.xlsx");
+}
+
+TEST_F(ArchiveOpen, WhatAUserSavedBesideTheCopyOutlivesIt)
+{
+    Run([](CArchiveOpenDialog& dialog) {
+        SelectLogger(dialog, "000000042");
+        return true;
+    });
+    const QString folder = command_->CopyFolder();
+    const QString copy = app_->CurrentDataFilePath();
+    QFile mine(QDir(folder).filePath("freezer report.pdf"));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("%PDF");
+    mine.close();
+    command_.reset();
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_TRUE(QFileInfo::exists(mine.fileName()));
+    QDir(folder).removeRecursively();
 }
 
 TEST_F(ArchiveOpen, TheCopyGoesWithTheNextDownloadOpenedAndWithTheProgram)
