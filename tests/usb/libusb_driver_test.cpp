@@ -1,9 +1,12 @@
 #include "usb/libusb_driver.h"
 
+#include "usb/libusb_bus.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -222,3 +225,108 @@ TEST_F(LibusbDriverTest, NoKernelDriverMeansNothingToGiveBack)
 }
 
 } // namespace
+
+// ---- several loggers on the bus ------------------------------------------------
+
+// A libusb whose hot-plug callbacks the test fires.
+class CHotplugLibusb final : public LibusbApi {
+public:
+    CHotplugLibusb(std::vector<UsbDeviceInfo> devices, bool hotplug, std::function<void()>* fire)
+        : devices_(std::move(devices)), hotplug_(hotplug), fire_(fire)
+    {
+    }
+    int ListDevices(std::vector<UsbDeviceInfo>& devices) override
+    {
+        devices = devices_;
+        return 0;
+    }
+    int Open(void* device, DeviceHandle& handle) override
+    {
+        handle = device;
+        return 0;
+    }
+    void Close(DeviceHandle) override {}
+    int StringDescriptor(DeviceHandle, std::uint8_t, std::string& text) override
+    {
+        text.clear();
+        return 0;
+    }
+    int KernelDriverActive(DeviceHandle, int) override { return 0; }
+    int DetachKernelDriver(DeviceHandle, int) override { return 0; }
+    int AttachKernelDriver(DeviceHandle, int) override { return 0; }
+    int ClaimInterface(DeviceHandle, int) override { return 0; }
+    int ReleaseInterface(DeviceHandle, int) override { return 0; }
+    int ControlOut(DeviceHandle, std::uint8_t, std::uint8_t, std::uint16_t, std::uint16_t, unsigned) override
+    {
+        return 0;
+    }
+    int BulkTransfer(DeviceHandle, std::uint8_t, std::span<std::uint8_t>, int& transferred, unsigned) override
+    {
+        transferred = 0;
+        return libusb_result::Timeout;
+    }
+    bool HasHotplug() override { return hotplug_; }
+    int WatchHotplug(std::function<void()> changed) override
+    {
+        *fire_ = std::move(changed);
+        return 0;
+    }
+    int HandleEvents(unsigned) override { return 0; }
+
+private:
+    std::vector<UsbDeviceInfo> devices_;
+    bool hotplug_;
+    std::function<void()>* fire_;
+};
+
+UsbDeviceInfo At(std::uint16_t product, std::uint8_t bus, std::vector<std::uint8_t> ports, std::uint8_t address,
+                 void* device)
+{
+    UsbDeviceInfo d = Logger(0x10C4, product, device);
+    d.Bus = bus;
+    d.Ports = std::move(ports);
+    d.Address = address;
+    return d;
+}
+
+TEST(LibusbBus, ListsTheLoggersByWhereTheyAreAttachedAndReachesEachAlone)
+{
+    int first = 0;
+    int other = 0;
+    int second = 0;
+    const std::vector<UsbDeviceInfo> devices{At(0xEA61, 1, {2}, 5, &first), At(0xEA62, 1, {3}, 6, &other),
+                                             At(0xEA61, 2, {1, 4}, 9, &second)};
+    std::function<void()> fire;
+    CLibusbBus bus({kDefaultUsbDeviceId},
+                   [&] { return std::make_unique<CHotplugLibusb>(devices, false, &fire); });
+    std::vector<BusDevice> found;
+    std::string error;
+    ASSERT_TRUE(bus.Scan(found, error));
+    EXPECT_EQ(found, (std::vector<BusDevice>{{"usb:1-2:5", ""}, {"usb:2-1.4:9", ""}}));
+    EXPECT_EQ(bus.Notice(), BusNotice::Polling);
+    EXPECT_TRUE(bus.TakeChange());
+
+    const std::unique_ptr<UsbDriver> driver = bus.Driver("usb:2-1.4:9");
+    std::uint32_t count = 0;
+    ASSERT_EQ(driver->GetNumDevices(count), usb_status::Success);
+    EXPECT_EQ(count, 1u);
+    UsbHandle handle = kNoDeviceHandle;
+    ASSERT_EQ(driver->Open(0, handle), usb_status::Success);
+    driver->Close(handle);
+    // Plugged in again it has a new address: the driver no longer finds it.
+    const std::unique_ptr<UsbDriver> stale = bus.Driver("usb:2-1.4:8");
+    ASSERT_EQ(stale->GetNumDevices(count), usb_status::Success);
+    EXPECT_EQ(count, 0u);
+    EXPECT_NE(stale->Open(0, handle), usb_status::Success);
+}
+
+TEST(LibusbBus, AHotplugCallbackMarksTheBusChanged)
+{
+    std::function<void()> fire;
+    CLibusbBus bus({kDefaultUsbDeviceId}, [&] { return std::make_unique<CHotplugLibusb>(
+                                                   std::vector<UsbDeviceInfo>{}, true, &fire); });
+    EXPECT_EQ(bus.Notice(), BusNotice::Callbacks);
+    ASSERT_TRUE(fire);
+    fire();
+    EXPECT_TRUE(bus.TakeChange());
+}
