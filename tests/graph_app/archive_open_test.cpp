@@ -305,6 +305,36 @@ TEST_F(ArchiveOpen, TheCopyGoesWithTheNextDownloadOpenedAndWithTheProgram)
     EXPECT_FALSE(QFileInfo::exists(second));
 }
 
+TEST_F(ArchiveOpen, TheProgramsTakeTheArchiveFromTheEnvironmentElseTheCompanysSetting)
+{
+    // Set once for both programs, in the company's settings file.
+    QSettings company(QSettings::IniFormat, QSettings::UserScope, "Quillon Devices");
+    company.setValue("Archive", archivePath_);
+    company.sync();
+    CArchiveOpenCommand fromSettings(*app_, prompter_);
+    bool shown = false;
+    fromSettings.SetDialogRunner([&](CArchiveOpenDialog& dialog) {
+        shown = dialog.LoggerList()->topLevelItemCount() == 2;
+        return false;
+    });
+    const QByteArray before = qgetenv("VANTREL_ARCHIVE");
+    qunsetenv("VANTREL_ARCHIVE");
+    fromSettings.OnOpenFromArchive();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(prompter_.shown.empty()) << testing::PrintToString(prompter_.Texts());
+
+    qputenv("VANTREL_ARCHIVE", "off"); // the environment wins
+    shown = false;
+    fromSettings.OnOpenFromArchive();
+    if (before.isNull())
+        qunsetenv("VANTREL_ARCHIVE");
+    else
+        qputenv("VANTREL_ARCHIVE", before);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(prompter_.Texts(),
+              std::vector<std::string>{"The archive is off: VANTREL_ARCHIVE or the \"Archive\" setting says \"off\"."});
+}
+
 struct RefusalCase {
     const char* Name;
     std::optional<std::string> Option;
