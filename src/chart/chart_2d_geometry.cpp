@@ -108,7 +108,9 @@ CChart2D::Layout CChart2D::ComputeLayout(QSize size) const
         // An empty chart is a bare frame: nothing to scale.
         if (l.Empty)
             return 0.0;
-        l.YTicks[i] = AxisTicks(l.YMin[i], l.YMax[i], step, plotHeight, small.height() * 1.2);
+        // An end label keeps a clear line from its neighbour, as the time axis
+        // keeps its labels apart; a tick nearer than that gives its place up.
+        l.YTicks[i] = AxisTicks(l.YMin[i], l.YMax[i], step, plotHeight, small.height() * kEndLabelRoom);
         double widest = 0;
         for (const double v : l.YTicks[i])
             widest = std::max(widest, small.horizontalAdvance(QString::fromStdString(TickLabel(v, l.YDecimals[i], step))));
@@ -116,10 +118,12 @@ CChart2D::Layout CChart2D::ComputeLayout(QSize size) const
     };
     const double timeLabelWidth = small.horizontalAdvance(QString::fromStdString(WidestTimeLabel(TimeLabelFormat::HourMinuteSecond)));
     const double halfTimeLabel = timeLabelWidth / 2 + 2;
-    const double left = b + std::max(labelWidth(ChartAxis::Y) + kLabelGap + kTickLength + axisWidth_, halfTimeLabel);
+    // A value label keeps a gap from the border as from its tick, so that no
+    // glyph touches the picture's edge.
+    const double left = b + std::max(labelWidth(ChartAxis::Y) + 2 * kLabelGap + kTickLength + axisWidth_, halfTimeLabel);
     double right = w - b - halfTimeLabel;
     if (l.ShowY2)
-        right = w - b - std::max(labelWidth(ChartAxis::Y2) + kLabelGap + kTickLength + axisWidth_, halfTimeLabel);
+        right = w - b - std::max(labelWidth(ChartAxis::Y2) + 2 * kLabelGap + kTickLength + axisWidth_, halfTimeLabel);
     const int plotLeft = static_cast<int>(std::lround(left));
     const int plotTop = static_cast<int>(std::lround(top));
     l.Plot = QRect(plotLeft, plotTop, std::max(2, static_cast<int>(std::lround(right)) - plotLeft),

@@ -20,6 +20,8 @@ namespace chart_layout {
 
 inline constexpr int kTickLength = 5;
 inline constexpr int kLabelGap = 3;
+// Label heights from the centre of a value axis' end label to its neighbour's.
+inline constexpr double kEndLabelRoom = 2;
 // Long enough for two periods of the longest dash pattern at the traces' width,
 // so that the alarm lines' legend samples tell them apart.
 inline constexpr double kLegendSample = 70;

@@ -2,10 +2,13 @@
 // axis titles, the traces submenu and the footer's time span.
 
 #include "chart/chart_2d.h"
+#include "chart/chart_setup.h"
 #include "chart/vantrel_graph_view.h"
 #include "chart_test_files.h"
 
 #include <QAction>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLocale>
 #include <QMenu>
 
@@ -17,6 +20,7 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -241,6 +245,48 @@ TEST_F(ChartBinding, BothValueAxesLabelTheirEndsWithTheirOwnDecimals)
         ASSERT_GE(labels.size(), 2);
         EXPECT_EQ(labels.front(), first);
         EXPECT_EQ(labels.back(), last);
+    }
+}
+
+// An end label never crowds the label next to it: a tick too near an end gives
+// its place to the end's label, whatever the window's height and the range.
+TEST_F(ChartBinding, EndLabelsKeepAClearLineFromTheirNeighbours)
+{
+    Bind(TemperatureHumidityFile());
+    view.show();
+    const double lineHeight = QFontMetricsF(ChartFont(12)).height();
+    for (const auto& [min, max] : {std::pair{0.0, 10.5}, std::pair{0.0, 25.0}, std::pair{20.1, 25.3}, std::pair{-3.3, 24.8}})
+        for (int height = 300; height <= 1000; height += 10) {
+            view.resize(1024, height);
+            Chart().SetYRange(ChartAxis::Y, min, max);
+            const QStringList labels = Chart().AxisLabels(ChartAxis::Y);
+            ASSERT_GE(labels.size(), 2) << height;
+            EXPECT_EQ(labels.front().toDouble(), min);
+            EXPECT_EQ(labels.back().toDouble(), max);
+            const double pixelsPerUnit = (Chart().PlotRect().height() - 1) / (max - min);
+            for (const qsizetype end : {qsizetype(0), labels.size() - 1}) {
+                const qsizetype next = end == 0 ? 1 : end - 1;
+                EXPECT_GE(std::abs(labels[end].toDouble() - labels[next].toDouble()) * pixelsPerUnit, 1.5 * lineHeight)
+                    << labels[end].toStdString() << " and " << labels[next].toStdString() << " at a height of "
+                    << height;
+            }
+        }
+}
+
+// Every label stays inside the picture, clear of its border: the dates under
+// the time axis' first and last ticks were pushed against the picture's edge.
+TEST_F(ChartBinding, LabelsStayInsideTheBorder)
+{
+    Bind(TemperatureHumidityFile());
+    constexpr int kBorder = 5;
+    for (const int width : {1024, 800, 640, 480}) {
+        const QImage image = Chart().RenderImage(QSize(width, 600));
+        std::string marked;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < width; x = x + 1 == kBorder ? width - kBorder : x + 1)
+                if (image.pixelColor(x, y).lightness() < 200 && marked.size() < 200)
+                    marked += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        EXPECT_EQ(marked, "") << "at a width of " << width << ", within " << kBorder << " pixels of an edge";
     }
 }
 
