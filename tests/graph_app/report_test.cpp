@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPageSize>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -461,6 +463,14 @@ TEST_F(ReportMenu, ReportsTheVisibleRange)
     EXPECT_EQ(prompter_.shown.size(), 1u);
     ExpectInOrder(PdfLines(pdf), {"Range reported: 2009-06-25 10:20:00 to 2009-06-25 11:00:00", "Readings: 4",
                                   "Report made: 2026-03-04 05:06:07"});
+    EXPECT_TRUE(Has(Lines(Run("pdfinfo", {pdf})), "Page size: 595 x 842 pts (A4)"));
+
+    // Letter paper where the printer set-up has chosen it.
+    app_->Printer().setPageSize(QPageSize(QPageSize::Letter));
+    const QString letter = folder_.filePath("letter.pdf");
+    files_.answers.push_back(letter);
+    command_->OnReport();
+    EXPECT_TRUE(Has(Lines(Run("pdfinfo", {letter})), "Page size: 612 x 792 pts (letter)"));
 }
 
 } // namespace
