@@ -2,7 +2,8 @@
 # Times whole "VantrelGraph --report" runs side by side with "VantrelGraph
 # --export OUT.pdf" of the same files: what the report (statistics, excursions,
 # the file's SHA-256, its pages of tables) costs beyond the chart alone. Prints
-# the median of each, the difference and the ratio, and the report's pages.
+# the median wall-clock and processor (user + system) milliseconds of each, and
+# the report's pages.
 #
 #   bench/compare_report.sh                  # builds in build/default when needed
 #   VANTREL_BENCH_BUILD=build-x bench/compare_report.sh
@@ -24,26 +25,27 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bench/make_bench_files" "$work"
 
-# Median wall-clock milliseconds of a whole run of a command.
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# "WALL CPU": the median wall-clock and processor milliseconds of whole runs.
 time_runs() {
-  local times=() i start end
+  local walls=() cpus=() i
   for ((i = 0; i < runs; i++)); do
-    start=$EPOCHREALTIME
-    env -u DISPLAY -u WAYLAND_DISPLAY "$@" >/dev/null 2>&1
-    end=$EPOCHREALTIME
-    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%d", (b - a) * 1000 }')")
+    env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/time -f "%e %U %S" -o "$work/time" "$@" >/dev/null 2>&1
+    walls+=("$(awk '{ printf "%d", $1 * 1000 }' "$work/time")")
+    cpus+=("$(awk '{ printf "%d", ($2 + $3) * 1000 }' "$work/time")")
   done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+  echo "$(printf '%s\n' "${walls[@]}" | median) $(printf '%s\n' "${cpus[@]}" | median)"
 }
 
-printf '%-24s %12s %12s %10s %8s %6s\n' file "export ms" "report ms" "diff ms" ratio pages
+printf '%-20s %16s %16s %6s\n' "" "export (ms)" "report (ms)" ""
+printf '%-20s %8s %7s %8s %7s %6s\n' file wall cpu wall cpu pages
 for name in temperature_65535 humidity_16000; do
   file="$work/$name.txt"
-  chart=$(time_runs "$graph" --export "$work/$name-chart.pdf" "$file")
-  report=$(time_runs "$graph" --report "$work/$name-report.pdf" "$file")
-  pages=$(command -v pdfinfo >/dev/null && pdfinfo "$work/$name-report.pdf" | awk '/^Pages:/ { print $2 }' || echo "?")
-  awk -v n="$name" -v c="$chart" -v r="$report" -v p="$pages" \
-    'BEGIN { printf "%-24s %12d %12d %10d %8.2f %6s\n", n, c, r, r - c, r / c, p }'
+  read -r chart_wall chart_cpu < <(time_runs "$graph" --export "$work/$name-chart.pdf" "$file")
+  read -r report_wall report_cpu < <(time_runs "$graph" --report "$work/$name-report.pdf" "$file")
+  pages=$( (command -v pdfinfo >/dev/null && pdfinfo "$work/$name-report.pdf" | awk '/^Pages:/ { print $2 }') || echo "?")
+  printf '%-20s %8d %7d %8d %7d %6s\n' "$name" "$chart_wall" "$chart_cpu" "$report_wall" "$report_cpu" "$pages"
 done
-floor=$(time_runs "$graph" --version)
-echo "VantrelGraph --version (start-up floor): $floor ms"
+read -r floor_wall floor_cpu < <(time_runs "$graph" --version)
+printf '%-20s %8d %7d   (start-up floor: VantrelGraph --version)\n' version "$floor_wall" "$floor_cpu"
