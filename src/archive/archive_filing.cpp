@@ -77,8 +77,10 @@ std::optional<std::string> FileDownloadInArchive(const ArchiveChoice& choice, co
             choice.Environment ? choice.Environment : [](const char*) { return std::optional<std::string>(); };
         ArchiveAddress address;
         std::string error;
+        // Only the default can fail to resolve: with no home folder there is no
+        // archive of the user's to keep, as there is no record of saved logs.
         if (!ResolveArchiveAddress(choice.Option, choice.Setting, environment, address, error))
-            return Warning(savedFile, {}, error, ArchiveImportCommand(choice, {}, savedFile));
+            return std::nullopt;
         if (address.Off)
             return std::nullopt;
         const std::string shown = MaskArchiveAddress(address.Address);

@@ -34,7 +34,8 @@ ArchiveLoggerIdentity ArchiveIdentityOf(const LoggerSettings& settings);
 
 // Adds the saved file (its bytes as written) to the archive the choice names.
 // Returns the warning for the user, or nothing when the file is in the archive
-// (added now or already there) or the archive is off.
+// (added now or already there), the archive is off, or nothing names one and
+// there is no home folder for the default.
 std::optional<std::string> FileDownloadInArchive(const ArchiveChoice& choice, const std::filesystem::path& savedFile,
                                                  std::string bytes, const ArchiveLoggerIdentity& identity);
 

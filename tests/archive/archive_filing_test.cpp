@@ -139,12 +139,10 @@ TEST_F(ArchiveFiling, AnUnwritableArchiveWarnsWhyAndHowToAddTheFileLater)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kDownload);
 }
 
-TEST_F(ArchiveFiling, NoHomeToKeepTheArchiveInIsAWarning)
+TEST_F(ArchiveFiling, WithNoHomeAndNoArchiveNamedThereIsNoneToFileIn)
 {
-    const std::optional<std::string> warning =
-        FileDownloadInArchive(Choice(std::nullopt), saved_, kDownload, ArchiveIdentityOf(Freezer()));
-    ASSERT_TRUE(warning);
-    EXPECT_NE(warning->find("neither XDG_DATA_HOME nor HOME is set"), std::string::npos) << *warning;
+    EXPECT_EQ(FileDownloadInArchive(Choice(std::nullopt), saved_, kDownload, ArchiveIdentityOf(Freezer())),
+              std::nullopt);
 }
 
 TEST_F(ArchiveFiling, AServerOutOfReachIsAWarningThatNeverShowsThePassword)
