@@ -26,8 +26,11 @@ bool NeedsNoDisplay(int argc, char* argv[])
 {
     return std::any_of(argv + 1, argv + argc, [](const char* arg) {
         const std::string_view a(arg);
-        return a == "--export" || a.starts_with("--export=") || a == "--report" || a.starts_with("--report=") ||
-               a == "--help" || a == "-h" || a == "--help-all" ||
+        // The report's own options make a report or a wrong command line, never a window.
+        for (const std::string_view option : {"--report", "--from", "--to", "--title"})
+            if (a == option || (a.starts_with(option) && a.substr(option.size()).starts_with('=')))
+                return true;
+        return a == "--export" || a.starts_with("--export=") || a == "--help" || a == "-h" || a == "--help-all" ||
                a == "--version" || a == "-v";
     });
 }
