@@ -1,6 +1,8 @@
 // VantrelUSB: finds the logger, sets it up, shows its status, stops it and
 // downloads its readings.
 
+#include "config_app/logger_choice.h"
+#include "config_app/logger_chooser.h"
 #include "config_app/main_frame.h"
 #include "config_app/vantrel_usb_app.h"
 #include "desktop/archive_setting.h"
@@ -12,7 +14,9 @@
 #include "logger/clock.h"
 #include "simulator/device_backends.h"
 #include "status_download/saved_log_record.h"
+#include "usb/chosen_driver.h"
 #include "usb/device_choice.h"
+#include "usb/logger_bus.h"
 #include "usb/usb_driver.h"
 
 #include <QApplication>
@@ -25,7 +29,20 @@
 
 namespace {
 
-constexpr char kUsage[] = "usage: VantrelUSB [--device usb|sim:PATH] [--usb-id VVVV:PPPP]... [--factory]\n";
+constexpr char kUsage[] =
+    "usage: VantrelUSB [--device usb|sim:PATH] [--usb-id VVVV:PPPP]... [--serial N | --index I] [--factory]\n";
+
+// The clock of the logger chosen for the command: a simulated logger of a rack
+// keeps its own virtual clock, which starting a log must agree with.
+class CChosenClock final : public Clock {
+public:
+    explicit CChosenClock(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {}
+    void Choose(std::unique_ptr<Clock> clock) { clock_ = std::move(clock); }
+    CalendarTime Now() const override { return clock_->Now(); }
+
+private:
+    std::unique_ptr<Clock> clock_;
+};
 
 } // namespace
 
@@ -41,7 +58,7 @@ int main(int argc, char* argv[])
     const bool factory = TakeFactoryOption(args);
     DeviceChoice choice;
     std::string error;
-    if (!TakeDeviceOptions(args, choice, error)) {
+    if (!TakeDeviceOptions(args, choice, error) || !TakeLoggerSelector(args, choice.Selector, error)) {
         std::fprintf(stderr, "VantrelUSB: %s\n%s", error.c_str(), kUsage);
         return 2;
     }
@@ -50,12 +67,18 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    const std::unique_ptr<UsbDriver> driver = MakeUsbDriver(choice);
-    const std::unique_ptr<Clock> clock = MakeDeviceClock(choice);
+    CChosenLoggerDriver driver(MakeUsbDriver(choice));
+    CChosenClock clock(MakeDeviceClock(choice));
+    const std::unique_ptr<LoggerBus> bus = MakeLoggerBus(choice);
     const CQtDateFormatter dates;
     CQtPrompter prompter("Vantrel USB");
     CQtFileDialogs files;
     CQtProcessLauncher launcher;
+    CQtLoggerChooser chooser;
+    CLoggerChoice loggerChoice(*bus, driver, [&choice] { return MakeUsbDriver(choice); }, chooser, prompter,
+                               choice.Selector);
+    loggerChoice.OnChosen(
+        [&choice, &clock](const std::string& location) { clock.Choose(MakeDeviceClock(choice, location)); });
 
     // A simulated logger's clock knows no daylight saving; the computer's follows its time zone.
     const CSystemTimeZone systemZone;
@@ -63,7 +86,8 @@ int main(int argc, char* argv[])
     const LocalTimeZone& zone =
         choice.Device == DeviceChoice::Kind::Simulated ? static_cast<const LocalTimeZone&>(simulatedZone) : systemZone;
 
-    CVantrelUSBApp app(*driver, CDesktopServices{prompter, files, launcher, *clock, dates}, zone);
+    CVantrelUSBApp app(driver, CDesktopServices{prompter, files, launcher, clock, dates}, zone);
+    app.UseLoggerChoice(&loggerChoice);
     if (factory)
         app.EnableFactoryFunctions();
     std::optional<CSavedLogFile> savedLogs;
@@ -73,5 +97,6 @@ int main(int argc, char* argv[])
     app.InitInstance();
     prompter.SetParent(&app.MainFrame());
     files.SetParent(&app.MainFrame());
+    chooser.SetParent(&app.MainFrame());
     return QApplication::exec();
 }

@@ -25,6 +25,7 @@ void CVantrelUSBApp::InitInstance()
     frame_ = std::make_unique<CMainFrame>();
     auto* menu = new CVantrelUSBView(logger_, link_, services_, *this, frame_->ClientArea());
     menu->SetSavedLogRecord(savedLogs_);
+    menu->SetLoggerChoice(choice_);
     doc_.AddView(menu);
     menu->InitialUpdate();
     frame_->FitToPage(menu->PageSize());

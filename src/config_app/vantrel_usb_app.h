@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class CLoggerChoice;
 class CMainFrame;
 class SavedLogRecord;
 
@@ -41,6 +42,9 @@ public:
     // The archive each saved download is filed in; before InitInstance. Without
     // one nothing is filed.
     void UseArchive(ArchiveChoiceSource archive) { archive_ = std::move(archive); }
+    // Which of several attached loggers each logger command uses; before
+    // InitInstance. Without one the commands talk to the first logger found.
+    void UseLoggerChoice(CLoggerChoice* choice) { choice_ = choice; }
 
     // Creates the window and every page and shows the main menu.
     void InitInstance();
@@ -74,4 +78,5 @@ private:
     std::optional<FactoryCalMemory> factory_;
     SavedLogRecord* savedLogs_ = nullptr;
     ArchiveChoiceSource archive_;
+    CLoggerChoice* choice_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "config_app/vantrel_usb_view.h"
 
+#include "config_app/logger_choice.h"
+
 #include "desktop/file_dialogs.h"
 #include "desktop/graph_program.h"
 #include "logger/logger.h"
@@ -60,8 +62,12 @@ CVantrelUSBView::CVantrelUSBView(CLogger& logger, CUsbLink& link, const CDesktop
 
 void CVantrelUSBView::OnInitialUpdate() { resize(PageSize()); }
 
+bool CVantrelUSBView::ChooseLogger() { return choice_ == nullptr || choice_->ChooseForCommand(); }
+
 bool CVantrelUSBView::PrepareLogger()
 {
+    if (!ChooseLogger())
+        return false;
     Prompter& prompter = services_.Prompt;
     if (!ReadLogger(logger_, link_, prompter))
         return false;
@@ -111,7 +117,7 @@ void CVantrelUSBView::OnStopAndDownload()
 
 void CVantrelUSBView::OnCurrentStatus()
 {
-    if (ReadLogger(logger_, link_, services_.Prompt))
+    if (ChooseLogger() && ReadLogger(logger_, link_, services_.Prompt))
         pages_.ShowPage(kStatusPage);
 }
 

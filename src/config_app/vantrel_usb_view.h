@@ -8,6 +8,7 @@
 #include "desktop/form_page.h"
 
 class CLogger;
+class CLoggerChoice;
 class CUsbLink;
 class SavedLogRecord;
 class QPushButton;
@@ -21,6 +22,9 @@ public:
 
     // Where the set-up looks for the logs this computer saved; none looks nothing up.
     void SetSavedLogRecord(SavedLogRecord* record) { savedLogs_ = record; }
+    // Which of several attached loggers each command uses; none talks to the
+    // first logger found.
+    void SetLoggerChoice(CLoggerChoice* choice) { choice_ = choice; }
 
     QPushButton* SetupButton() const { return setupButton_; }
     QPushButton* StopAndDownloadButton() const { return stopButton_; }
@@ -36,6 +40,8 @@ protected:
     void OnInitialUpdate() override;
 
 private:
+    // Settles which logger the command uses; false when the command stops.
+    bool ChooseLogger();
     // Reads the logger and shows the warnings; false when the logger could not be read.
     bool PrepareLogger();
     // Asks the question for a running log and stops it on Yes; true when the command goes on.
@@ -46,6 +52,7 @@ private:
     CDesktopServices services_;
     PageSwitcher& pages_;
     SavedLogRecord* savedLogs_ = nullptr;
+    CLoggerChoice* choice_ = nullptr;
     QPushButton* setupButton_;
     QPushButton* stopButton_;
     QPushButton* graphButton_;

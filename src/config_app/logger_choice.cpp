@@ -1,0 +1,74 @@
+#include "config_app/logger_choice.h"
+
+#include "config_app/logger_chooser.h"
+#include "logger/prompter.h"
+#include "usb/chosen_driver.h"
+#include "usb/logger_pick.h"
+
+#include <cctype>
+
+CLoggerChoice::CLoggerChoice(LoggerBus& bus, CChosenLoggerDriver& driver, DriverSource wholeBus,
+                             LoggerChooser& chooser, Prompter& prompter, LoggerSelector selector)
+    : bus_(bus), driver_(driver), wholeBus_(std::move(wholeBus)), chooser_(chooser), prompter_(prompter),
+      selector_(std::move(selector))
+{
+}
+
+void CLoggerChoice::UseWholeBus()
+{
+    // A driver of one logger counts nothing once that logger has gone, while
+    // the whole bus finds whichever logger is now attached, as ever.
+    if (!wholeBusInUse_) {
+        driver_.Choose(wholeBus_());
+        wholeBusInUse_ = true;
+    }
+    location_.clear();
+    if (onChosen_)
+        onChosen_(location_);
+}
+
+void CLoggerChoice::Use(const std::string& location)
+{
+    driver_.Choose(bus_.Driver(location));
+    wholeBusInUse_ = false;
+    location_ = location;
+    if (onChosen_)
+        onChosen_(location_);
+}
+
+bool CLoggerChoice::ChooseForCommand()
+{
+    LoggerPick pick = PickLogger(bus_, selector_);
+    switch (pick.Outcome) {
+    case PickOutcome::NoneAttached:
+        if (!pick.Error.empty())
+            break;
+        // The command's own search says that no logger is attached.
+        UseWholeBus();
+        return true;
+    case PickOutcome::Chosen:
+        if (selector_.Given())
+            Use(pick.Location);
+        else
+            UseWholeBus();
+        return true;
+    case PickOutcome::ChoiceNeeded: {
+        const std::optional<std::size_t> chosen = chooser_.Choose(pick.Attached);
+        if (!chosen || *chosen >= pick.Attached.size() || !pick.Attached[*chosen].Usable)
+            return false;
+        // Unplugged since the list was read, the chosen logger counts no
+        // device and the command says it found no logger.
+        Use(pick.Attached[*chosen].Location);
+        return true;
+    }
+    case PickOutcome::NotAttached:
+    case PickOutcome::Ambiguous:
+    case PickOutcome::BusError:
+        break;
+    }
+    std::string text = pick.Error;
+    if (!text.empty())
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    prompter_.Ask(text + ".", MessageIcon::Warning, MessageButtons::Ok);
+    return false;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Which logger the configuration program's next command works on. Before each
+// command that talks to a logger the bus is listed: with one logger attached
+// (or none) the command goes on exactly as with a single logger; with several
+// the user is asked which, and the program's driver is pointed at that one
+// alone, so that its set-up is committed to the logger it was read from.
+
+#include "usb/device_choice.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class CChosenLoggerDriver;
+class LoggerBus;
+class LoggerChooser;
+class Prompter;
+class UsbDriver;
+
+class CLoggerChoice {
+public:
+    // The driver that sees every attached logger, as without a choice.
+    using DriverSource = std::function<std::unique_ptr<UsbDriver>()>;
+
+    // driver is the one the program's link talks through. selector is the
+    // command line's choice, if any: it is used instead of asking.
+    CLoggerChoice(LoggerBus& bus, CChosenLoggerDriver& driver, DriverSource wholeBus, LoggerChooser& chooser,
+                  Prompter& prompter, LoggerSelector selector = {});
+
+    // Called with the chosen logger's location each time one is chosen (for
+    // the clock of a simulated logger); with an empty location when the whole
+    // bus is used again.
+    void OnChosen(std::function<void(const std::string& location)> chosen) { onChosen_ = std::move(chosen); }
+
+    // Points the driver at the logger the command is to use; false when the
+    // user cancelled the choice or the command line's choice names no single
+    // attached logger (said in a message), and the command must not go on.
+    bool ChooseForCommand();
+
+    // Where the last chosen logger is attached; empty when the whole bus is used.
+    const std::string& Location() const { return location_; }
+    LoggerBus& Bus() { return bus_; }
+
+private:
+    void UseWholeBus();
+    void Use(const std::string& location);
+
+    LoggerBus& bus_;
+    CChosenLoggerDriver& driver_;
+    DriverSource wholeBus_;
+    LoggerChooser& chooser_;
+    Prompter& prompter_;
+    LoggerSelector selector_;
+    std::function<void(const std::string&)> onChosen_;
+    bool wholeBusInUse_ = true;
+    std::string location_;
+};

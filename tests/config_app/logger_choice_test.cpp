@@ -1,0 +1,369 @@
+// The configuration program with a rack of simulated loggers attached: the
+// chooser before each logger command, Cancel back to the menu, the command and
+// the wizard's commit reaching the chosen logger alone.
+
+#include "config_app/app_harness.h"
+#include "config_app/logger_choice.h"
+#include "config_app/logger_chooser.h"
+#include "config_app/vantrel_usb_view.h"
+#include "logger/messages.h"
+#include "setup_wizard/start_pages.h"
+#include "simulator/sim_rack.h"
+#include "usb/bus_driver.h"
+#include "usb/chosen_driver.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+
+namespace {
+
+using Numbers = std::vector<int>;
+
+class CScriptedChooser final : public LoggerChooser {
+public:
+    std::optional<std::size_t> Choose(const std::vector<AttachedLogger>& loggers) override
+    {
+        offered.push_back(loggers);
+        if (beforeAnswer)
+            beforeAnswer();
+        if (answers.empty())
+            return std::nullopt;
+        const std::optional<std::size_t> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::vector<std::vector<AttachedLogger>> offered;
+    std::deque<std::optional<std::size_t>> answers; // Cancel when it runs out
+    std::function<void()> beforeAnswer;
+};
+
+class LoggerRack : public testing::Test {
+public:
+    std::filesystem::path Dir() const { return std::filesystem::path(folder.path().toStdString()); }
+    std::filesystem::path PathOf(const std::string& name) const { return Dir() / (name + ".sim"); }
+
+    void Add(const std::string& file, std::uint32_t serial, const char* name, int typeCode = 1)
+    {
+        SimulatedLoggerState state;
+        state.Settings = StoppedLogger(typeCode);
+        state.Settings.SetSerialNumber(serial);
+        state.Settings.SetLoggerName(name);
+        state.ClockFrozen = true;
+        state.ClockValue = ToWallSeconds(CAppHarness::kNow);
+        std::string error;
+        ASSERT_TRUE(CSimulatedLoggerFile(PathOf(file)).Create(state, true, error)) << error;
+    }
+    LoggerSettings On(const std::string& file) const
+    {
+        SimulatedLoggerState state;
+        std::string error;
+        EXPECT_TRUE(CSimulatedLoggerFile(PathOf(file)).Load(state, error)) << error;
+        return state.Settings;
+    }
+    void Plug(const std::string& file, bool plugged)
+    {
+        std::string error;
+        ASSERT_TRUE(SetPlugged(PathOf(file), plugged, error)) << error;
+    }
+
+    void Start(LoggerSelector selector = {})
+    {
+        const auto wholeBus = [this] {
+            return std::make_unique<CLoggerBusDriver>(std::make_unique<CSimulatedRack>(Dir()));
+        };
+        choice_ = std::make_unique<CLoggerChoice>(rack_, driver_, wholeBus, chooser, prompter, selector);
+        app_ = std::make_unique<CVantrelUSBApp>(driver_, CDesktopServices{prompter, files, launcher, clock, dates},
+                                                zone);
+        app_->UseLoggerChoice(choice_.get());
+        app_->InitInstance();
+    }
+    CVantrelUSBApp& App() { return *app_; }
+    CVantrelUSBView& MainMenu() { return static_cast<CVantrelUSBView&>(*app_->Page(0)); }
+    std::vector<int> MessageNumbers() const
+    {
+        std::vector<int> numbers;
+        for (const CScriptedPrompter::Shown& s : prompter.shown) {
+            int number = 0;
+            for (int n = 100; n < 200 && number == 0; ++n)
+                if (const Message* m = FindMessage(n); m != nullptr && m->Text == s.Text)
+                    number = n;
+            numbers.push_back(number);
+        }
+        return numbers;
+    }
+    // Goes through the set-up of the chosen logger to the start page's Finish.
+    void SetUpAndFinish()
+    {
+        MainMenu().SetupButton()->click();
+        ASSERT_EQ(App().CurrentPageIndex(), 1);
+        App().Wizard().StartClockFlag = true;
+        CSetupStartLogic start(App().Wizard());
+        start.Refresh();
+        start.Finish();
+    }
+
+    QTemporaryDir folder;
+    CScriptedChooser chooser;
+    CScriptedPrompter prompter;
+    CScriptedFileDialogs files;
+    CRecordingLauncher launcher;
+    CFixedClock clock{CAppHarness::kNow};
+    CIsoDateFormatter dates;
+    CNoDaylightSaving zone;
+
+private:
+    CSimulatedRack rack_{Dir(), [](std::chrono::milliseconds) {}};
+    CChosenLoggerDriver driver_{std::make_unique<CLoggerBusDriver>(std::make_unique<CSimulatedRack>(Dir()))};
+    std::unique_ptr<CLoggerChoice> choice_;
+    std::unique_ptr<CVantrelUSBApp> app_;
+};
+
+TEST_F(LoggerRack, OneLoggerAttachedRunsEveryCommandWithoutAsking)
+{
+    Add("a", 1111, "Fridge 1");
+    Start();
+    MainMenu().SetupButton()->click();
+    EXPECT_EQ(App().CurrentPageIndex(), 1);
+    App().ShowPage(0);
+    App().MainFrame().CurrentStatusAction()->trigger();
+    EXPECT_EQ(App().CurrentPageIndex(), 6);
+    EXPECT_EQ(App().Logger().Settings.SerialNumber(), 1111u);
+    EXPECT_TRUE(chooser.offered.empty());
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST_F(LoggerRack, NoLoggerAttachedShowsTheCommandsOwnMessage)
+{
+    Add("a", 1111, "Fridge 1");
+    Plug("a", false);
+    Start();
+    MainMenu().SetupButton()->click();
+    EXPECT_EQ(MessageNumbers(), Numbers{134});
+    EXPECT_EQ(App().CurrentPageIndex(), 0);
+    EXPECT_TRUE(chooser.offered.empty());
+}
+
+TEST_F(LoggerRack, SeveralAttachedEveryLoggerCommandAsksAndCancelGoesBackToTheMenu)
+{
+    Add("a", 1111, "Fridge 1");
+    Add("b", 2222, "Fridge 2");
+    Add("c", 3333, "Freezer");
+    Start();
+    const std::vector<std::function<void()>> commands{
+        [&] { MainMenu().SetupButton()->click(); },
+        [&] { MainMenu().StopAndDownloadButton()->click(); },
+        [&] { App().MainFrame().CurrentStatusAction()->trigger(); },
+        [&] { App().MainFrame().SetupAction()->trigger(); },
+        [&] { App().MainFrame().StopAndDownloadAction()->trigger(); },
+    };
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        chooser.offered.clear();
+        commands[i]();
+        EXPECT_EQ(App().CurrentPageIndex(), 0) << i;
+        ASSERT_EQ(chooser.offered.size(), 1u) << i;
+        const std::vector<AttachedLogger>& listed = chooser.offered.front();
+        ASSERT_EQ(listed.size(), 3u);
+        EXPECT_EQ(listed[0].SerialNumber(), 1111u);
+        EXPECT_EQ(listed[1].Name(), "Fridge 2");
+        EXPECT_EQ(listed[2].State(), "Stopped");
+    }
+    EXPECT_TRUE(prompter.shown.empty());
+    // Nothing was read into the program, nor written to any logger.
+    EXPECT_EQ(App().Logger().Settings.SerialNumber(), 0u);
+    for (const char* f : {"a", "b", "c"})
+        EXPECT_FALSE(On(f).IsLogging()) << f;
+    // View Previous Graph does not talk to a logger.
+    chooser.offered.clear();
+    MainMenu().ViewPreviousGraphButton()->click();
+    EXPECT_TRUE(chooser.offered.empty());
+}
+
+TEST_F(LoggerRack, TheSetUpIsCommittedToTheChosenLoggerAlone)
+{
+    Add("a", 1111, "Fridge 1");
+    Add("b", 2222, "Fridge 2");
+    Add("c", 3333, "Freezer");
+    Start();
+    chooser.answers = {1};
+    SetUpAndFinish();
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(App().Logger().Settings.SerialNumber(), 2222u);
+    EXPECT_TRUE(On("b").IsLogging());
+    EXPECT_FALSE(On("a").IsLogging());
+    EXPECT_FALSE(On("c").IsLogging());
+
+    // The next command asks again, and status reads the one chosen then.
+    App().ShowPage(0);
+    chooser.answers = {2};
+    App().MainFrame().CurrentStatusAction()->trigger();
+    EXPECT_EQ(App().CurrentPageIndex(), 6);
+    EXPECT_EQ(App().Logger().Settings.SerialNumber(), 3333u);
+}
+
+TEST_F(LoggerRack, TheCommitNeverWritesAnotherLoggerThanTheChosenOne)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(LoggerRack&)> Change; // between reading and committing
+        Numbers Messages;
+    };
+    const Case cases[] = {
+        // Only another logger is left: the whole bus would reach it.
+        {"the chosen logger unplugged", [](LoggerRack& t) { t.Plug("b", false); }, {134}},
+        {"another logger in its place",
+         [](LoggerRack& t) {
+             t.Add("b", 4444, "Fridge 2");
+         },
+         {144}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Add("a", 1111, "Fridge 1");
+        Add("b", 2222, "Fridge 2");
+        Start();
+        prompter.shown.clear();
+        chooser.answers = {1};
+        MainMenu().SetupButton()->click();
+        ASSERT_EQ(App().CurrentPageIndex(), 1);
+        c.Change(*this);
+        App().Wizard().StartClockFlag = true;
+        CSetupStartLogic start(App().Wizard());
+        start.Refresh();
+        start.Finish();
+        EXPECT_EQ(MessageNumbers(), c.Messages);
+        EXPECT_FALSE(On("a").IsLogging());
+        Plug("b", true);
+        EXPECT_FALSE(On("b").IsLogging());
+    }
+}
+
+TEST_F(LoggerRack, ALoggerUnpluggedBetweenListingAndChoosingGivesTheCommandsMessage)
+{
+    Add("a", 1111, "Fridge 1");
+    Add("b", 2222, "Fridge 2");
+    Start();
+    chooser.answers = {1};
+    chooser.beforeAnswer = [this] { Plug("b", false); };
+    MainMenu().SetupButton()->click();
+    EXPECT_EQ(MessageNumbers(), Numbers{134});
+    EXPECT_EQ(App().CurrentPageIndex(), 0);
+    EXPECT_FALSE(On("a").IsLogging());
+}
+
+TEST_F(LoggerRack, ABrokenStateFileIsListedAsUnusableAndCannotBeChosen)
+{
+    Add("a", 1111, "Fridge 1");
+    std::ofstream(PathOf("b")) << "not a logger\n";
+    Add("c", 3333, "Freezer");
+    Start();
+    chooser.answers = {1};
+    MainMenu().SetupButton()->click();
+    ASSERT_EQ(chooser.offered.size(), 1u);
+    const std::vector<AttachedLogger>& listed = chooser.offered.front();
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_TRUE(listed[0].Usable);
+    EXPECT_FALSE(listed[1].Usable);
+    EXPECT_FALSE(listed[1].Problem.empty());
+    EXPECT_TRUE(listed[2].Usable);
+    EXPECT_EQ(App().CurrentPageIndex(), 0);
+
+    chooser.answers = {2};
+    MainMenu().SetupButton()->click();
+    EXPECT_EQ(App().CurrentPageIndex(), 1);
+    EXPECT_EQ(App().Logger().Settings.SerialNumber(), 3333u);
+}
+
+TEST_F(LoggerRack, TheCommandLinesSerialNumberChoosesWithoutAsking)
+{
+    struct Case {
+        const char* Name;
+        std::uint32_t Serial;
+        bool Refused;
+        std::string Says;
+    };
+    const Case cases[] = {
+        {"attached once", 2222, false, ""},
+        {"not attached", 5555, true, "No logger with serial number 000005555 is attached."},
+        {"carried twice", 1111, true, "2 attached loggers have the serial number 000001111"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Add("a", 1111, "Fridge 1");
+        Add("b", 2222, "Fridge 2");
+        Add("c", 1111, "Fridge 3");
+        prompter.shown.clear();
+        LoggerSelector selector;
+        selector.Serial = c.Serial;
+        Start(selector);
+        MainMenu().SetupButton()->click();
+        EXPECT_TRUE(chooser.offered.empty());
+        if (c.Refused) {
+            EXPECT_EQ(App().CurrentPageIndex(), 0);
+            ASSERT_EQ(prompter.shown.size(), 1u);
+            EXPECT_EQ(prompter.shown[0].Text.rfind(c.Says, 0), 0u) << prompter.shown[0].Text;
+        } else {
+            EXPECT_EQ(App().CurrentPageIndex(), 1);
+            EXPECT_EQ(App().Logger().Settings.SerialNumber(), c.Serial);
+        }
+    }
+}
+
+// The dialog itself, answered as a user would.
+TEST(LoggerChooserDialog, ListsEveryLoggerAndOffersOnlyTheUsableOnes)
+{
+    std::vector<AttachedLogger> loggers(3);
+    loggers[0].Problem = "the state file is damaged";
+    for (std::size_t i : {1u, 2u}) {
+        loggers[i].Usable = true;
+        loggers[i].Settings = StoppedLogger(1);
+        loggers[i].Settings.SetSerialNumber(static_cast<std::uint32_t>(i * 1111));
+    }
+    loggers[2].Settings.SetLoggerName("K\xfchlraum");
+
+    CQtLoggerChooser chooser;
+    struct Seen {
+        int Rows = 0;
+        QString Serial, Name, State;
+        bool FirstEnabled = true;
+    } seen;
+    const auto answer = [&seen](bool accept, int row) {
+        QTimer::singleShot(0, [&seen, accept, row] {
+            auto* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            auto* list = dialog->findChild<QTreeWidget*>();
+            seen.Rows = list->topLevelItemCount();
+            seen.FirstEnabled = (list->topLevelItem(0)->flags() & Qt::ItemIsEnabled) != 0;
+            seen.Serial = list->topLevelItem(2)->text(0);
+            seen.Name = list->topLevelItem(2)->text(1);
+            seen.State = list->topLevelItem(0)->text(3);
+            if (row >= 0)
+                list->setCurrentItem(list->topLevelItem(row));
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+    };
+    answer(true, 2);
+    EXPECT_EQ(chooser.Choose(loggers), std::optional<std::size_t>(2));
+    EXPECT_EQ(seen.Rows, 3);
+    EXPECT_FALSE(seen.FirstEnabled);
+    EXPECT_EQ(seen.Serial, "000002222");
+    EXPECT_EQ(seen.Name, QString::fromUtf8("K\xc3\xbchlraum"));
+    EXPECT_EQ(seen.State, "Unusable: the state file is damaged");
+    // The first usable logger is offered; OK takes it.
+    answer(true, -1);
+    EXPECT_EQ(chooser.Choose(loggers), std::optional<std::size_t>(1));
+    answer(false, 2);
+    EXPECT_EQ(chooser.Choose(loggers), std::nullopt);
+}
+
+} // namespace
