@@ -18,7 +18,9 @@ vantrel=$PWD/$build/src/vantrel
 
 work=$(mktemp -d /tmp/vantrel-download-all-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-export TZ=UTC LC_ALL=C
+# The archive is left out: this measures the downloads, and a bench must not
+# fill the user's own archive.
+export TZ=UTC LC_ALL=C VANTREL_ARCHIVE=off
 
 # Eight two-byte loggers (512-byte blocks), one a second for a day: each
 # stopped itself with a full memory.
@@ -46,8 +48,8 @@ for run in $(seq 1 "$runs"); do
         >/dev/null
   done
   t2=$(seconds)
-  all_runs+=("$(echo "$t1 - $t0" | bc -l)")
-  single_runs+=("$(echo "$t2 - $t1" | bc -l)")
+  all_runs+=("$(awk -v a="$t1" -v b="$t0" 'BEGIN { print a - b }')")
+  single_runs+=("$(awk -v a="$t2" -v b="$t1" 'BEGIN { print a - b }')")
 done
 for i in $(seq 1 "$loggers"); do
   cmp -s "$work/all/"*"_000$((800000 + i))_"*.txt "$work/single/$((800000 + i)).txt" ||
@@ -60,4 +62,4 @@ size=$(du -sb "$work/all" | cut -f 1)
 printf 'loggers %d, %d bytes of download files, median of %d runs\n' "$loggers" "$size" "$runs"
 printf 'download --all, one process        %8.3f s\n' "$all"
 printf 'download -o, %d processes in turn   %8.3f s\n' "$loggers" "$single"
-printf 'ratio (processes / --all)          %8.2f\n' "$(echo "$single / $all" | bc -l)"
+printf 'ratio (processes / --all)          %8.2f\n' "$(awk -v a="$single" -v b="$all" 'BEGIN { print a / b }')"

@@ -6,6 +6,8 @@
 
 #include <libpq-fe.h>
 
+#include <cstdlib>
+
 #include <memory>
 
 namespace {
@@ -152,7 +154,15 @@ private:
 
 std::unique_ptr<SqlConnection> OpenPostgresConnection(const std::string& url, std::string& error)
 {
-    PGconn* connection = PQconnectdb(url.c_str());
+    // A server that drops packets would otherwise hold a program that files a
+    // download for as long as the system's TCP retries last. The URL's own
+    // connect_timeout, or PGCONNECT_TIMEOUT, still wins: the URL is expanded after
+    // the default, and the default is left out where the environment names one.
+    const bool environmentTimeout = std::getenv("PGCONNECT_TIMEOUT") != nullptr;
+    const char* const keywords[] = {"connect_timeout", "dbname", nullptr};
+    const char* const values[] = {"10", url.c_str(), nullptr};
+    const int first = environmentTimeout ? 1 : 0;
+    PGconn* connection = PQconnectdbParams(keywords + first, values + first, 1);
     if (connection == nullptr) {
         error = "out of memory";
         return nullptr;
