@@ -1,6 +1,8 @@
 #include "config_app/vantrel_usb_app.h"
 
 #include "desktop/about_dialog.h"
+#include "config_app/attached_monitor.h"
+#include "config_app/logger_choice.h"
 #include "config_app/main_frame.h"
 #include "config_app/vantrel_usb_view.h"
 #include "status_download/status_info_form.h"
@@ -8,7 +10,7 @@
 #include "wizard_pages/wizard_pages.h"
 
 #include <QAction>
-#include <QCoreApplication>
+#include <QApplication>
 
 CVantrelUSBApp::CVantrelUSBApp(UsbDriver& driver, const CDesktopServices& services, const LocalTimeZone& zone)
     : services_(services), link_(driver), wizard_(logger_, link_, services_.Prompt, services_.Time, zone)
@@ -52,6 +54,15 @@ void CVantrelUSBApp::InitInstance()
     for (int index = 1; index < kPageCount; ++index)
         if (CFormPage* page = Page(index))
             page->InitialUpdate();
+    if (choice_ != nullptr) {
+        // The bus is read only on the main menu between commands: never while
+        // a command talks to a logger or a dialog waits for the user.
+        monitor_ = new CAttachedMonitor(
+            choice_->Bus(), [menu](const std::vector<AttachedLogger>& loggers) { menu->ShowAttached(loggers); },
+            [this, menu] { return frame_->ActivePage() == menu && QApplication::activeModalWidget() == nullptr; },
+            frame_.get());
+        monitor_->Start();
+    }
     frame_->show();
 }
 
@@ -91,6 +102,8 @@ CFormPage* CVantrelUSBApp::ShowPage(int index)
     if (requested == previous)
         return previous;
     currentPage_ = index;
+    if (index == kMainMenuPage && monitor_ != nullptr)
+        monitor_->Forget();
     previous->hide();
     requested->show();
     frame_->SetActivePage(requested);

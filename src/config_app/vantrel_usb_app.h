@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class CAttachedMonitor;
 class CLoggerChoice;
 class CMainFrame;
 class SavedLogRecord;
@@ -55,6 +56,8 @@ public:
     // The page of a slot, or null for an empty slot or an index outside the table.
     CFormPage* Page(int index) const;
     CMainFrame& MainFrame() const { return *frame_; }
+    // What keeps the main menu's list of attached loggers; null without a logger choice.
+    CAttachedMonitor* AttachedMonitor() const { return monitor_; }
     CLogger& Logger() { return logger_; }
     ReadingBuffer& Readings() { return readings_; }
     CWizardSession& Wizard() { return wizard_; }
@@ -79,4 +82,5 @@ private:
     SavedLogRecord* savedLogs_ = nullptr;
     ArchiveChoiceSource archive_;
     CLoggerChoice* choice_ = nullptr;
+    CAttachedMonitor* monitor_ = nullptr; // a child of the frame
 };

@@ -1,5 +1,6 @@
 #include "config_app/vantrel_usb_view.h"
 
+#include "config_app/attached_monitor.h"
 #include "config_app/logger_choice.h"
 
 #include "desktop/file_dialogs.h"
@@ -35,7 +36,8 @@ CVantrelUSBView::CVantrelUSBView(CLogger& logger, CUsbLink& link, const CDesktop
     : CFormPage(parent), logger_(logger), link_(link), services_(services), pages_(pages),
       setupButton_(PictureButton(":/vantrel/setup.svg", "Set up and start", this)),
       stopButton_(PictureButton(":/vantrel/stop_download.svg", "Stop and download", this)),
-      graphButton_(PictureButton(":/vantrel/graph.svg", "View previous graph", this))
+      graphButton_(PictureButton(":/vantrel/graph.svg", "View previous graph", this)),
+      attachedLabel_(new QLabel(this))
 {
     setObjectName("MainMenuPage");
     AddPictureAndFrame(165);
@@ -50,6 +52,12 @@ CVantrelUSBView::CVantrelUSBView(CLogger& logger, CUsbLink& link, const CDesktop
     Place(new QLabel("download data.", this), 160, 93, 130, 8);
     Place(graphButton_, 92, 120, 60, 40);
     Place(new QLabel("View previously saved data.", this), 160, 136, 113, 8);
+    // Below the last task, inside the frame, so the menu itself stays as it was.
+    attachedLabel_->setObjectName("AttachedLoggers");
+    attachedLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    attachedLabel_->setTextFormat(Qt::PlainText);
+    attachedLabel_->hide();
+    Place(attachedLabel_, 160, 148, 130, 18);
 
     for (QPushButton* b : {setupButton_, stopButton_, graphButton_})
         b->setIconSize(b->size() - QSize(8, 8));
@@ -61,6 +69,18 @@ CVantrelUSBView::CVantrelUSBView(CLogger& logger, CUsbLink& link, const CDesktop
 }
 
 void CVantrelUSBView::OnInitialUpdate() { resize(PageSize()); }
+
+void CVantrelUSBView::ShowAttached(const std::vector<AttachedLogger>& loggers)
+{
+    // Two lines fit; a longer rack is counted, and the whole list is the tip.
+    const QString all = AttachedLoggersText(loggers);
+    QStringList lines = all.split('\n');
+    if (lines.size() > 2)
+        lines = QStringList{lines.front(), QString("and %1 more loggers").arg(lines.size() - 1)};
+    attachedLabel_->setText(lines.join('\n'));
+    attachedLabel_->setToolTip(all);
+    attachedLabel_->show();
+}
 
 bool CVantrelUSBView::ChooseLogger() { return choice_ == nullptr || choice_->ChooseForCommand(); }
 

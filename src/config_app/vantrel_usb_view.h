@@ -7,11 +7,15 @@
 #include "desktop/desktop_services.h"
 #include "desktop/form_page.h"
 
+#include <vector>
+
 class CLogger;
 class CLoggerChoice;
 class CUsbLink;
 class SavedLogRecord;
+class QLabel;
 class QPushButton;
+struct AttachedLogger;
 struct Message;
 
 class CVantrelUSBView final : public CFormPage {
@@ -29,6 +33,9 @@ public:
     QPushButton* SetupButton() const { return setupButton_; }
     QPushButton* StopAndDownloadButton() const { return stopButton_; }
     QPushButton* ViewPreviousGraphButton() const { return graphButton_; }
+    // The line that says which loggers are attached; hidden until the first list.
+    QLabel* AttachedLabel() const { return attachedLabel_; }
+    void ShowAttached(const std::vector<AttachedLogger>& loggers);
 
 public slots:
     void OnSetup();
@@ -56,4 +63,5 @@ private:
     QPushButton* setupButton_;
     QPushButton* stopButton_;
     QPushButton* graphButton_;
+    QLabel* attachedLabel_;
 };

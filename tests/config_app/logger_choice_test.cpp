@@ -3,9 +3,11 @@
 // the wizard's commit reaching the chosen logger alone.
 
 #include "config_app/app_harness.h"
+#include "config_app/attached_monitor.h"
 #include "config_app/logger_choice.h"
 #include "config_app/logger_chooser.h"
 #include "config_app/vantrel_usb_view.h"
+#include "logger/logger_types.h"
 #include "logger/messages.h"
 #include "setup_wizard/start_pages.h"
 #include "simulator/sim_rack.h"
@@ -15,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -364,6 +367,67 @@ TEST(LoggerChooserDialog, ListsEveryLoggerAndOffersOnlyTheUsableOnes)
     EXPECT_EQ(chooser.Choose(loggers), std::optional<std::size_t>(1));
     answer(false, 2);
     EXPECT_EQ(chooser.Choose(loggers), std::nullopt);
+}
+
+} // namespace
+
+namespace {
+
+// ---- The main menu's list of attached loggers --------------------------------
+
+TEST_F(LoggerRack, TheMainMenuListsTheLoggersAsTheyArriveAndLeave)
+{
+    Start();
+    QLabel* line = MainMenu().AttachedLabel();
+    CAttachedMonitor& monitor = *App().AttachedMonitor();
+    const QString model = QString::fromLatin1(ModelName(1).data(), static_cast<qsizetype>(ModelName(1).size()));
+    monitor.Step();
+    EXPECT_TRUE(line->isVisibleTo(&MainMenu()));
+    EXPECT_EQ(line->text(), "No logger attached");
+
+    Add("a", 1111, "Fridge 1");
+    monitor.Step();
+    EXPECT_EQ(line->text(), model + "  000001111  Fridge 1");
+
+    Add("b", 2222, "Fridge 2");
+    Plug("a", false);
+    monitor.Step();
+    EXPECT_EQ(line->text(), model + "  000002222  Fridge 2");
+
+    std::ofstream(PathOf("c")) << "not a logger\n";
+    monitor.Step();
+    ASSERT_EQ(line->text().split('\n').size(), 2);
+    EXPECT_TRUE(line->text().split('\n')[1].startsWith("Unusable logger: ")) << line->text().toStdString();
+
+    // A longer rack is counted on the page and listed whole in the tip.
+    Plug("a", true);
+    monitor.Step();
+    EXPECT_EQ(line->text(), model + "  000001111  Fridge 1\nand 2 more loggers");
+    EXPECT_EQ(line->toolTip().split('\n').size(), 3);
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST_F(LoggerRack, TheListIsReadOnlyOnTheMainMenuAndAfreshAfterACommand)
+{
+    Add("a", 1111, "Fridge 1");
+    Start();
+    QLabel* line = MainMenu().AttachedLabel();
+    CAttachedMonitor& monitor = *App().AttachedMonitor();
+    monitor.Step();
+    const QString before = line->text();
+
+    MainMenu().SetupButton()->click();
+    ASSERT_EQ(App().CurrentPageIndex(), 1);
+    Plug("a", false);
+    monitor.Step();
+    EXPECT_EQ(line->text(), before);
+
+    // Renamed while away (as a set-up does): the menu shows the new name.
+    Plug("a", true);
+    Add("a", 1111, "Fridge 9");
+    App().ShowPage(0);
+    monitor.Step();
+    EXPECT_TRUE(line->text().endsWith("000001111  Fridge 9")) << line->text().toStdString();
 }
 
 } // namespace
