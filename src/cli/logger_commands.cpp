@@ -50,15 +50,6 @@ int RefuseExisting(const std::filesystem::path& path, ToolContext& context)
     return kExitFailure;
 }
 
-// This user's record of the logs saved, when there is a home to keep it in.
-std::unique_ptr<SavedLogRecord> SavedLogs(const ToolContext& context)
-{
-    const std::optional<std::filesystem::path> path = SavedLogFilePath(context.Environment);
-    if (!path)
-        return nullptr;
-    return std::make_unique<CSavedLogFile>(*path);
-}
-
 // From here on the logger no longer marks its readings as not downloaded.
 int ReadButNotSaved(ToolContext& context)
 {
@@ -183,18 +174,8 @@ int RunStart(CCommandArguments& args, const DeviceChoice& device, ToolContext& c
     if (s.IsLogging()) {
         if (!StopFirst(session, context, yes, "--yes"))
             return kExitFailure;
-    } else if (s.HasUndownloadedData() && !yes) {
-        context.Err << "vantrel: the logger holds readings that have not been downloaded; a new log loses them. "
-                       "Add --yes to start anyway.\n";
+    } else if (!yes && !NewLogKeepsReadings(s, context, "start anyway")) {
         return kExitFailure;
-    } else if (!yes) {
-        // A download that read the readings but failed to save them leaves no
-        // mark in the logger; only this computer's record still knows.
-        const std::unique_ptr<SavedLogRecord> saved = SavedLogs(context);
-        if (saved && HoldsUnsavedReadings(s, *saved)) {
-            context.Err << "vantrel: " << kReadingsNeverSaved << " Add --yes to start anyway.\n";
-            return kExitFailure;
-        }
     }
 
     if (interval)

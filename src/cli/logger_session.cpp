@@ -7,6 +7,9 @@
 #include "usb/logger_pick.h"
 #include "usb/logger_transactions.h"
 
+#include <filesystem>
+#include <optional>
+
 bool DeviceUsable(const DeviceChoice& device, ToolContext& context, const std::string& location)
 {
     if (device.Device != DeviceChoice::Kind::Simulated)
@@ -95,4 +98,27 @@ bool StopFirst(CLoggerSession& session, ToolContext& context, bool allowed, std:
         return false;
     }
     return StopLogger(session.Logger, session.Link(), session.Messages());
+}
+
+std::unique_ptr<SavedLogRecord> SavedLogs(const ToolContext& context)
+{
+    const std::optional<std::filesystem::path> path = SavedLogFilePath(context.Environment);
+    if (!path)
+        return nullptr;
+    return std::make_unique<CSavedLogFile>(*path);
+}
+
+bool NewLogKeepsReadings(const LoggerSettings& s, ToolContext& context, std::string_view anyway)
+{
+    if (s.HasUndownloadedData()) {
+        context.Err << "vantrel: the logger holds readings that have not been downloaded; a new log loses them. Add --yes to "
+                    << anyway << ".\n";
+        return false;
+    }
+    const std::unique_ptr<SavedLogRecord> saved = SavedLogs(context);
+    if (saved && HoldsUnsavedReadings(s, *saved)) {
+        context.Err << "vantrel: " << kReadingsNeverSaved << " Add --yes to " << anyway << ".\n";
+        return false;
+    }
+    return true;
 }

@@ -8,6 +8,7 @@
 #include "logger/clock.h"
 #include "logger/logger.h"
 #include "logger/system_clock.h"
+#include "status_download/saved_log_record.h"
 #include "usb/chosen_driver.h"
 #include "usb/usb_driver.h"
 #include "usb/usb_link.h"
@@ -61,3 +62,13 @@ std::string_view WaitingState(const LoggerSettings& s);
 
 // Stops a logging logger when allowed to; false (reported) otherwise.
 bool StopFirst(CLoggerSession& session, ToolContext& context, bool allowed, std::string_view option);
+
+// This user's record of the logs saved, when there is a home to keep it in.
+std::unique_ptr<SavedLogRecord> SavedLogs(const ToolContext& context);
+
+// Whether a new log may begin on a stopped logger without losing readings: its
+// own "not downloaded" mark is clear, and this computer's record holds what it
+// has (a download that read the readings but failed to save them leaves no mark
+// in the logger; only the record still knows). Else says why and that the
+// --yes option goes on all the same ("Add --yes to <anyway>.").
+bool NewLogKeepsReadings(const LoggerSettings& s, ToolContext& context, std::string_view anyway);

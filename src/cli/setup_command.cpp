@@ -745,11 +745,8 @@ int RunSetup(CCommandArguments& args, const DeviceChoice& device, ToolContext& c
             StopFirst(session, context, false, "--yes");
             return kExitFailure;
         }
-        if (!logging && before.HasUndownloadedData() && !choices.Yes) {
-            context.Err << "vantrel: the logger holds readings that have not been downloaded; a new log loses them. "
-                           "Add --yes to set it up anyway.\n";
+        if (!logging && !choices.Yes && !NewLogKeepsReadings(before, context, "set it up anyway"))
             return kExitFailure;
-        }
     }
 
     // A simulated logger's clock knows no daylight saving; the computer's follows its time zone.

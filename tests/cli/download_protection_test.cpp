@@ -142,13 +142,15 @@ TEST_P(FailedSave, KeepsTheReadingsFromANewLogWithoutYes)
     EXPECT_EQ(FilesIn(dir), 5u) << "logger.sim, its lock, the state folder, a folder, old.txt: no temporary file";
 
     // Either the logger's mark or this computer's record still stands between
-    // the readings and a new log.
-    const Result start = OnLogger({"start"});
-    EXPECT_EQ(start.Code, 1);
-    EXPECT_NE(start.Err.find("--yes"), std::string::npos) << start.Err;
-    EXPECT_NE(start.Err.find(c.ReadingsRead ? "no download on this computer has saved" : "not been downloaded"),
-              std::string::npos)
-        << start.Err;
+    // the readings and a new log, whether it is started or set up.
+    for (const char* command : {"start", "setup"}) {
+        const Result refused = OnLogger({command});
+        EXPECT_EQ(refused.Code, 1) << command;
+        EXPECT_NE(refused.Err.find("--yes"), std::string::npos) << refused.Err;
+        EXPECT_NE(refused.Err.find(c.ReadingsRead ? "no download on this computer has saved" : "not been downloaded"),
+                  std::string::npos)
+            << command << ": " << refused.Err;
+    }
 
     // Downloaded again and saved, the log starts as it did before.
     const fs::path saved = dir / "saved.txt";
