@@ -22,8 +22,11 @@ QTreeWidgetItem* LoggerRow(const AttachedLogger& logger)
     else
         columns << QString() << QString() << QString() << "Unusable: " + FromMessageText(logger.Problem);
     auto* row = new QTreeWidgetItem(columns);
-    if (!logger.Usable)
+    if (!logger.Usable) {
         row->setFlags(row->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
+        // The reason may name a long path; the tip shows it whole.
+        row->setToolTip(3, columns.last());
+    }
     return row;
 }
 
