@@ -160,11 +160,14 @@ void CReportCommand::OnReport()
     dialog.Filters = {{"PDF Files", {"*.pdf"}}};
     dialog.DefaultSuffix = "pdf";
     dialog.InitialName = QFileInfo(dataFile).completeBaseName() + " report.pdf";
-    dialog.Folder = QFileInfo(dataFile).absolutePath();
+    // The program's usual start folder, not the data file's: a download opened
+    // from the archive lies in a private copy's folder that goes with it.
+    dialog.Folder = app_.DialogFolder();
     dialog.MustExist = false;
     const std::optional<QString> path = files_.SaveFile(dialog);
     if (!path)
         return;
+    app_.NoteFolderUsed(*path);
 
     const CVantrelGraphView& view = app_.MainFrame().View();
     ReportRequest request;

@@ -7,6 +7,7 @@
 #include "graph_app/archive_open_command.h"
 #include "graph_app/archive_open_dialog.h"
 #include "graph_app/main_frame.h"
+#include "graph_app/report_command.h"
 #include "graph_app/spreadsheet_export_command.h"
 #include "graph_app/vantrel_graph_app.h"
 #include "graph_app/workbook_opener.h"
@@ -265,6 +266,25 @@ TEST_F(ArchiveOpen, SavingTheWorkbookElsewhereNeverStartsInTheTemporaryCopysFold
     EXPECT_TRUE(files_.asked.back().Save);
     EXPECT_NE(files_.asked.back().Request.Folder, command_->CopyFolder());
     EXPECT_EQ(files_.asked.back().Request.InitialName, "KALMOR 04-06-2026.xlsx");
+}
+
+TEST_F(ArchiveOpen, TheReportOfAnOpenedDownloadIsNeverOfferedTheTemporaryCopysFolder)
+{
+    const CFixedClock clock(CalendarTime{2026, 4, 7, 9, 0, 0});
+    CReportCommand report(*app_, prompter_, files_, clock);
+    Run([](CArchiveOpenDialog& dialog) {
+        SelectLogger(dialog, "000000042");
+        SelectDownload(dialog, "2026-03-02");
+        return true;
+    });
+    const QString pdf = folder_.filePath("freezer report.pdf");
+    files_.answers.push_back(pdf);
+    report.Action()->trigger();
+    ASSERT_FALSE(files_.asked.empty());
+    EXPECT_TRUE(files_.asked.back().Save);
+    EXPECT_NE(files_.asked.back().Request.Folder, command_->CopyFolder());
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+    EXPECT_TRUE(prompter_.shown.empty()) << testing::PrintToString(prompter_.Texts());
 }
 
 TEST_F(ArchiveOpen, WhatAUserSavedBesideTheCopyOutlivesIt)
