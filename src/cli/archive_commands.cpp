@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
 
 namespace {
@@ -71,13 +72,9 @@ std::int64_t ParseId(const std::string& text)
     return static_cast<std::int64_t>(ParseNumber(text, "ID", 1, static_cast<std::uint64_t>(INT64_MAX)));
 }
 
-void Progress(ToolContext& context, const char* what, std::size_t done, std::size_t total)
+void Progress(CProgressLine& line, const char* what, std::size_t done, std::size_t total)
 {
-    if (!context.ErrIsTerminal)
-        return;
-    context.Err << '\r' << what << ' ' << done << '/' << total << std::flush;
-    if (done == total)
-        context.Err << '\n';
+    line.Show(std::string(what) + ' ' + std::to_string(done) + '/' + std::to_string(total), done == total);
 }
 
 // Every file named, and every file under a folder named, in order; hidden
@@ -159,13 +156,15 @@ int RunImport(CCommandArguments& args, Archive& archive, ToolContext& context)
     std::size_t refused = 0;
     std::vector<ArchiveDownload> batch;
     std::vector<std::string> batchNames;
+    CProgressLine line(context.Err, context.ErrIsTerminal);
     auto flush = [&]() {
         if (batch.empty())
             return true;
         std::vector<ArchiveAddResult> results;
         std::string error;
         if (!archive.Add(batch, results, error)) {
-            context.Err << (context.ErrIsTerminal ? "\n" : "") << "vantrel: cannot add " << batch.size()
+            line.End();
+            context.Err << "vantrel: cannot add " << batch.size()
                         << " files (" << batchNames.front() << " to " << batchNames.back() << ") to "
                         << archive.Describe() << ": " << error << '\n';
             return false;
@@ -205,14 +204,13 @@ int RunImport(CCommandArguments& args, Archive& archive, ToolContext& context)
                 batchNames.push_back(files[first + i].string());
                 continue;
             }
-            if (context.ErrIsTerminal)
-                context.Err << '\r';
+            line.End();
             context.Err << "vantrel: " << files[first + i].string() << ": " << errors[i] << '\n';
             ++refused;
         }
         if (!flush())
             return kExitFailure;
-        Progress(context, "importing", first + count, files.size());
+        Progress(line, "importing", first + count, files.size());
     }
     if (!flush())
         return kExitFailure;
@@ -389,10 +387,12 @@ int RunVerify(CCommandArguments& args, Archive& archive, ToolContext& context)
     std::vector<ArchiveMismatch> mismatches;
     std::string error;
     std::int64_t checked = 0;
+    CProgressLine line(context.Err, context.ErrIsTerminal);
     const bool ok = archive.Verify(mismatches, error, [&](std::int64_t done, std::int64_t total) {
         checked = done;
-        Progress(context, "verifying", static_cast<std::size_t>(done), static_cast<std::size_t>(total));
+        Progress(line, "verifying", static_cast<std::size_t>(done), static_cast<std::size_t>(total));
     });
+    line.End();
     if (!ok) {
         context.Err << "vantrel: " << archive.Describe() << ": " << error << '\n';
         return kExitFailure;

@@ -2,8 +2,27 @@
 
 #include <cstdio>
 
+void CProgressLine::Show(std::string_view text, bool last)
+{
+    if (!terminal_)
+        return;
+    err_ << '\r' << text << std::flush;
+    open_ = !last;
+    if (last)
+        err_ << '\n';
+}
+
+void CProgressLine::End()
+{
+    if (open_)
+        err_ << '\n';
+    open_ = false;
+}
+
 MessageAnswer CStreamPrompter::Ask(std::string_view text, MessageIcon, MessageButtons buttons)
 {
+    if (progress_)
+        progress_->End();
     err_ << Utf8FromCp1252(text) << '\n';
     switch (buttons) {
     case MessageButtons::YesNo:

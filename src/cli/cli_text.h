@@ -10,15 +10,32 @@
 #include <string>
 #include <string_view>
 
+// A line that long work rewrites in place on a terminal, and leaves out
+// elsewhere. Whatever else the tool says while it is open must begin on a line
+// of its own: End() first.
+class CProgressLine {
+public:
+    CProgressLine(std::ostream& err, bool terminal) : err_(err), terminal_(terminal) {}
+    // Shows the text in place of the last; the last step ends the line.
+    void Show(std::string_view text, bool last);
+    void End();
+
+private:
+    std::ostream& err_;
+    bool terminal_;
+    bool open_ = false;
+};
+
 // Messages go to err, one after the other; a question is never asked here, so
-// it counts as declined.
+// it counts as declined. A message ends the progress line it is given first.
 class CStreamPrompter final : public Prompter {
 public:
-    explicit CStreamPrompter(std::ostream& err) : err_(err) {}
+    explicit CStreamPrompter(std::ostream& err, CProgressLine* progress = nullptr) : err_(err), progress_(progress) {}
     MessageAnswer Ask(std::string_view text, MessageIcon icon, MessageButtons buttons) override;
 
 private:
     std::ostream& err_;
+    CProgressLine* progress_;
 };
 
 // Writes text that is made of whole lines, such as a message box's, ending

@@ -34,24 +34,19 @@ int RunExport(CCommandArguments& args, ToolContext& context)
     }
 
     CSpreadsheetExport job(file);
-    CStreamPrompter prompter(context.Err);
+    CProgressLine line(context.Err, context.ErrIsTerminal);
+    CStreamPrompter prompter(context.Err, &line);
     if (!job.Read(prompter))
         return kExitFailure;
 
     SpreadsheetProgress progress;
-    bool progressLineOpen = false;
     if (context.ErrIsTerminal)
-        progress = [&context, &progressLineOpen](long done, long total) {
-            context.Err << "\rExporting readings: " << done << " of " << total << std::flush;
-            progressLineOpen = done != total;
-            if (!progressLineOpen)
-                context.Err << '\n';
+        progress = [&line](long done, long total) {
+            line.Show("Exporting readings: " + std::to_string(done) + " of " + std::to_string(total), done == total);
         };
     const SpreadsheetExportResult result = job.Write(destination, force, progress);
     if (!result.Ok) {
-        // An export that stops half way leaves its progress line open.
-        if (progressLineOpen)
-            context.Err << '\n';
+        line.End();
         context.Err << "vantrel: " << result.Error
                     << (!force && Exists(destination) ? " Add --force to replace it." : "") << '\n';
         return kExitFailure;

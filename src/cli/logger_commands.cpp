@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -243,10 +244,9 @@ int RunDownload(CCommandArguments& args, const DeviceChoice& device, ToolContext
     auto buffer = std::make_unique<ReadingBuffer>();
     ReadingsProgress progress;
     if (context.ErrIsTerminal)
-        progress = [&context](std::size_t done, std::size_t total) {
-            context.Err << "\rDownloading readings: block " << done << " of " << total << std::flush;
-            if (done == total)
-                context.Err << '\n';
+        progress = [&session](std::size_t done, std::size_t total) {
+            session.Progress().Show(
+                "Downloading readings: block " + std::to_string(done) + " of " + std::to_string(total), done == total);
         };
     if (!DownloadReadings(session.Logger, session.Link(), session.Messages(), *buffer, progress))
         return kExitFailure;

@@ -25,7 +25,8 @@ bool DeviceUsable(const DeviceChoice& device, ToolContext& context, const std::s
 }
 
 CLoggerSession::CLoggerSession(const DeviceChoice& device, ToolContext& context)
-    : device_(device), context_(context), driver_(MakeUsbDriver(device)), link_(driver_), prompter_(context.Err),
+    : device_(device), context_(context), driver_(MakeUsbDriver(device)), link_(driver_),
+      progress_(context.Err, context.ErrIsTerminal), prompter_(context.Err, &progress_),
       clock_(MakeDeviceClock(device))
 {
 }

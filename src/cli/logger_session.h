@@ -30,6 +30,8 @@ public:
     CLogger Logger;
     CUsbLink& Link() { return link_; }
     Prompter& Messages() { return prompter_; }
+    // The line a long transfer shows its steps on; the session's messages end it.
+    CProgressLine& Progress() { return progress_; }
     const Clock& Now() const { return *clock_; }
     const DateFormatter& Dates() const { return dates_; }
 
@@ -52,6 +54,7 @@ private:
     bool chosen_ = false;
     std::string location_;
     CUsbLink link_;
+    CProgressLine progress_;
     CStreamPrompter prompter_;
     std::unique_ptr<Clock> clock_;
     CStrftimeDateFormatter dates_;

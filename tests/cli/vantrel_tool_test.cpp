@@ -47,11 +47,12 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    Result Run(std::vector<std::string> args)
+    Result Run(std::vector<std::string> args, bool onTerminal = false)
     {
         std::ostringstream out;
         std::ostringstream err;
-        ToolContext context{out, err, [](const char*) -> std::optional<std::string> { return std::nullopt; }, false};
+        ToolContext context{out, err, [](const char*) -> std::optional<std::string> { return std::nullopt; },
+                            onTerminal};
         const int code = RunVantrel(std::move(args), context);
         return {code, out.str(), err.str()};
     }
@@ -219,6 +220,22 @@ TEST_F(ToolTest, AFailedDownloadKeepsTheFileThatStoodThere)
     const Result replaced = OnLogger({"download", "--force", "-o", file.string()});
     ASSERT_EQ(replaced.Code, 0) << replaced.Err;
     EXPECT_EQ(ReadFile(file).substr(0, 10), "VT-USB-T,T");
+}
+
+// On a terminal the download rewrites its progress line; a link that fails
+// half way must not leave its message at the end of that line.
+TEST_F(ToolTest, ADownloadThatFailsHalfWayReportsOnALineOfItsOwn)
+{
+    Ok({"sim", "new", sim, "--type", "2", "--logging-since", "10h", "--frozen-at", "2026-01-05 18:00:00"});
+    Ok({"sim", "fault", sim, "timeout-read:3"});
+    const Result failed = Run({"--device", device, "download", "--stop", "-o", (dir / "download.txt").string()}, true);
+    EXPECT_EQ(failed.Code, 1);
+    const std::size_t progress = failed.Err.find("\rDownloading readings: block ");
+    ASSERT_NE(progress, std::string::npos) << failed.Err;
+    const std::size_t message = failed.Err.find(msg::CommunicationError.Text, progress);
+    ASSERT_NE(message, std::string::npos) << failed.Err;
+    EXPECT_EQ(failed.Err[message - 1], '\n') << failed.Err;
+    EXPECT_EQ(failed.Err.back(), '\n');
 }
 
 // --force cannot help a folder that is not there, so the error does not suggest it.
