@@ -2,6 +2,7 @@
 // SQLite archive chosen by --archive or VANTREL_ARCHIVE.
 
 #include "cli/vantrel_tool.h"
+#include "support/tool_run.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -17,19 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int Code;
-    std::string Out;
-    std::string Err;
-};
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Result = ToolResult;
 
 void WriteFile(const fs::path& path, const std::string& bytes)
 {
@@ -59,22 +48,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    Result Run(std::vector<std::string> args)
-    {
-        std::ostringstream out;
-        std::ostringstream err;
-        const std::map<std::string, std::string> env = environment;
-        ToolContext context{out, err, [env](const char* n) -> std::optional<std::string> {
-                                auto found = env.find(n);
-                                return found == env.end() ? std::nullopt : std::optional(found->second);
-                            }};
-        const int code = RunVantrel(std::move(args), context);
-        return {code, out.str(), err.str()};
-    }
+    Result Run(std::vector<std::string> args) { return RunTool(std::move(args), environment); }
 
     fs::path dir;
     std::string archive;
-    std::map<std::string, std::string> environment;
+    ToolEnvironment environment;
 };
 
 TEST_F(ArchiveCommandTest, ImportTakesFoldersRecursivelyAndListsWhatItRefuses)
@@ -123,15 +101,15 @@ TEST_F(ArchiveCommandTest, ListShowAndGetGiveBackWhatWentIn)
 
     const fs::path out = dir / "back.txt";
     ASSERT_EQ(Run({"archive", "get", "1", "-o", out.string()}).Code, 0);
-    EXPECT_EQ(ReadFile(out), fridge);
+    EXPECT_EQ(ReadFileBytes(out), fridge);
     // An existing file stays unless --force.
     WriteFile(out, "mine");
     const Result refused = Run({"archive", "get", "1", "-o", out.string()});
     EXPECT_EQ(refused.Code, 1);
     EXPECT_NE(refused.Err.find("--force"), std::string::npos) << refused.Err;
-    EXPECT_EQ(ReadFile(out), "mine");
+    EXPECT_EQ(ReadFileBytes(out), "mine");
     EXPECT_EQ(Run({"archive", "get", "1", "-o", out.string(), "--force"}).Code, 0);
-    EXPECT_EQ(ReadFile(out), fridge);
+    EXPECT_EQ(ReadFileBytes(out), fridge);
 }
 
 TEST_F(ArchiveCommandTest, VerifyNamesTheAlteredEntryAndFails)

@@ -4,6 +4,7 @@
 
 #include "archive/archive.h"
 #include "cli/vantrel_tool.h"
+#include "support/tool_run.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int Code;
-    std::string Out;
-    std::string Err;
-};
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using Result = ToolResult;
 
 class DownloadArchive : public ::testing::Test {
 protected:
@@ -44,20 +35,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    Result Run(std::vector<std::string> args)
-    {
-        std::ostringstream out;
-        std::ostringstream err;
-        ToolContext context{out, err,
-                            [this](const char* name) -> std::optional<std::string> {
-                                const auto it = environment.find(name);
-                                return it == environment.end() ? std::nullopt
-                                                               : std::optional<std::string>(it->second);
-                            },
-                            false};
-        const int code = RunVantrel(std::move(args), context);
-        return {code, out.str(), err.str()};
-    }
+    Result Run(std::vector<std::string> args) { return RunTool(std::move(args), environment); }
     // A stopped logger of the rack with an hour of readings, one a minute.
     void AddLogger(const std::string& file, int serial)
     {
@@ -84,7 +62,7 @@ protected:
     fs::path DefaultArchive() const { return dir / "data" / "vantrel" / "archive.sqlite3"; }
 
     fs::path dir;
-    std::map<std::string, std::string> environment;
+    ToolEnvironment environment;
 };
 
 TEST_F(DownloadArchive, ADownloadIsFiledInTheUsersArchiveByDefault)
@@ -107,7 +85,7 @@ TEST_F(DownloadArchive, ADownloadIsFiledInTheUsersArchiveByDefault)
     ASSERT_TRUE(archive) << error;
     std::string bytes;
     ASSERT_TRUE(archive->Get(entries[0].Id, bytes, error)) << error;
-    EXPECT_EQ(bytes, ReadFile(file));
+    EXPECT_EQ(bytes, ReadFileBytes(file));
 }
 
 TEST_F(DownloadArchive, AnArchiveThatCannotBeWrittenIsAWarningAndTheDownloadSucceeds)
@@ -119,7 +97,7 @@ TEST_F(DownloadArchive, AnArchiveThatCannotBeWrittenIsAWarningAndTheDownloadSucc
     const Result r = Download(file);
     EXPECT_EQ(r.Code, 0) << r.Err;
     EXPECT_NE(r.Out.find("Saved 61 readings to " + file.string()), std::string::npos) << r.Out;
-    EXPECT_EQ(ReadFile(file).substr(0, 10), "VT-USB-T,T");
+    EXPECT_EQ(ReadFileBytes(file).substr(0, 10), "VT-USB-T,T");
     EXPECT_EQ(r.Err.rfind("vantrel: warning: The download was saved to " + file.string() +
                               ", but it was not added to the archive: cannot open the archive " +
                               (dir / "blocker" / "archive.sqlite3").string(),

@@ -6,6 +6,7 @@
 #include "cli/vantrel_tool.h"
 #include "simulator/sim_state.h"
 #include "status_download/saved_log_record.h"
+#include "support/tool_run.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int Code;
-    std::string Out;
-    std::string Err;
-};
+using Result = ToolResult;
 
 // Makes every write of this process beyond a few kilobytes fail, as a full disk
 // would: the simulated logger's small state file still fits, a download does not.
@@ -75,18 +72,7 @@ protected:
 
     Result Run(std::vector<std::string> args)
     {
-        std::ostringstream out;
-        std::ostringstream err;
-        const fs::path state = dir / "state";
-        ToolContext context{out, err,
-                            [state](const char* name) -> std::optional<std::string> {
-                                if (std::string_view(name) == "XDG_STATE_HOME")
-                                    return state.string();
-                                return std::nullopt;
-                            },
-                            false};
-        const int code = RunVantrel(std::move(args), context);
-        return {code, out.str(), err.str()};
+        return RunTool(std::move(args), {{"XDG_STATE_HOME", (dir / "state").string()}});
     }
     Result OnLogger(std::vector<std::string> args)
     {

@@ -6,6 +6,7 @@
 #include "cli/vantrel_tool.h"
 #include "simulator/sim_rack.h"
 #include "simulator/sim_state.h"
+#include "support/tool_run.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +22,7 @@ namespace {
 
 constexpr const char* kFrozen = "2026-06-15 12:00:00";
 
-struct Result {
-    int Code;
-    std::string Out;
-    std::string Err;
-};
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Result = ToolResult;
 
 std::vector<std::string> FilesIn(const fs::path& folder)
 {
@@ -58,17 +47,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    Result Run(std::vector<std::string> args)
-    {
-        std::ostringstream out;
-        std::ostringstream err;
-        ToolContext context{.Out = out,
-                            .Err = err,
-                            .Environment = [](const char*) -> std::optional<std::string> { return std::nullopt; },
-                            .ErrIsTerminal = false};
-        const int code = RunVantrel(std::move(args), context);
-        return {code, out.str(), err.str()};
-    }
+    Result Run(std::vector<std::string> args) { return RunTool(std::move(args)); }
     Result OnRack(std::vector<std::string> args)
     {
         args.insert(args.begin(), {"--device", device});
@@ -90,7 +69,7 @@ protected:
         return Add(file, type, serial, {"--interval", "60", "--logging-since", "2h"});
     }
     void Damage(const std::string& file) { std::ofstream(rack / file) << "not a logger\n"; }
-    std::string State(const fs::path& path) { return ReadFile(path); }
+    std::string State(const fs::path& path) { return ReadFileBytes(path); }
 
     fs::path dir;
     fs::path rack;
@@ -273,8 +252,8 @@ TEST_F(SeveralLoggers, DownloadAllWritesEachLoggersFileAsItsOwnDownloadWould)
         const Result r = Run({"--device", "sim:" + (dir / "copy").string(), "--serial", serial, "download", "-o",
                               single.string(), "--stop"});
         ASSERT_EQ(r.Code, 0) << r.Err;
-        EXPECT_EQ(ReadFile(out / file), ReadFile(single)) << file;
-        EXPECT_FALSE(ReadFile(single).empty());
+        EXPECT_EQ(ReadFileBytes(out / file), ReadFileBytes(single)) << file;
+        EXPECT_FALSE(ReadFileBytes(single).empty());
     }
 }
 
@@ -341,7 +320,7 @@ TEST_F(SeveralLoggers, DownloadAllNeverOverwritesAFileOfItsOwnRunNorAnOldOneUnle
     EXPECT_EQ(FilesIn(out), (std::vector<std::string>{"VT-USB-T_000000111_20260615-120000.txt",
                                                       "VT-USB-T_000000111_20260615-120000_2.txt",
                                                       "VT-USB-T_000000111_20260615-120000_3.txt"}));
-    EXPECT_EQ(ReadFile(out / "VT-USB-T_000000111_20260615-120000.txt"), "an earlier download\n");
+    EXPECT_EQ(ReadFileBytes(out / "VT-USB-T_000000111_20260615-120000.txt"), "an earlier download\n");
 }
 
 TEST(SafeFileNamePart, KeepsLettersAndDropsWhatAFileNameMustNotHold)

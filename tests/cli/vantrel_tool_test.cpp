@@ -2,6 +2,7 @@
 
 #include "logger/logger_settings.h"
 #include "logger/messages.h"
+#include "support/tool_run.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int Code;
-    std::string Out;
-    std::string Err;
-};
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Result = ToolResult;
 
 void WriteFile(const fs::path& path, std::span<const std::uint8_t> bytes)
 {
@@ -49,12 +38,7 @@ protected:
 
     Result Run(std::vector<std::string> args, bool onTerminal = false)
     {
-        std::ostringstream out;
-        std::ostringstream err;
-        ToolContext context{out, err, [](const char*) -> std::optional<std::string> { return std::nullopt; },
-                            onTerminal};
-        const int code = RunVantrel(std::move(args), context);
-        return {code, out.str(), err.str()};
+        return RunTool(std::move(args), {}, onTerminal);
     }
     // Runs a command against the simulated logger and expects it to work.
     void Ok(std::vector<std::string> args)
@@ -139,7 +123,7 @@ TEST_P(EndToEnd, StartAdvanceStopAndDownloadGiveTheExpectedFile)
     const Result download = OnLogger({"download", "-o", file.string()});
     ASSERT_EQ(download.Code, 0) << download.Err;
     EXPECT_EQ(download.Err, "");
-    EXPECT_EQ(ReadFile(file), ReadFile(fs::path(VANTREL_FIXTURES) / c.Fixture));
+    EXPECT_EQ(ReadFileBytes(file), ReadFileBytes(fs::path(VANTREL_FIXTURES) / c.Fixture));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -214,12 +198,12 @@ TEST_F(ToolTest, AFailedDownloadKeepsTheFileThatStoodThere)
     Ok({"sim", "fault", sim, "timeout-read:3"});
     const Result failed = OnLogger({"download", "--stop", "--force", "-o", file.string()});
     EXPECT_EQ(failed.Code, 1);
-    EXPECT_EQ(ReadFile(file), "earlier download");
+    EXPECT_EQ(ReadFileBytes(file), "earlier download");
 
     Ok({"sim", "fault", sim, "none"});
     const Result replaced = OnLogger({"download", "--force", "-o", file.string()});
     ASSERT_EQ(replaced.Code, 0) << replaced.Err;
-    EXPECT_EQ(ReadFile(file).substr(0, 10), "VT-USB-T,T");
+    EXPECT_EQ(ReadFileBytes(file).substr(0, 10), "VT-USB-T,T");
 }
 
 // On a terminal the download rewrites its progress line; a link that fails
@@ -299,7 +283,7 @@ TEST_F(ToolTest, InvalidStartFieldsStillDownloadWithAWarning)
     const Result r = OnLogger({"download", "-o", file.string()});
     ASSERT_EQ(r.Code, 0) << r.Err;
     EXPECT_NE(r.Err.find("warning: The logger's clock held no valid start time"), std::string::npos) << r.Err;
-    EXPECT_EQ(ReadFile(file), "Shelf,Time,Celsius(\xB0" "C),Serial Number\r\n"
+    EXPECT_EQ(ReadFileBytes(file), "Shelf,Time,Celsius(\xB0" "C),Serial Number\r\n"
                               "1,01/01/2000 00:00:00,20.5,000000000\r\n"
                               "2,01/01/2000 00:01:00,21.0\r\n");
 }
@@ -336,7 +320,7 @@ TEST_F(ToolTest, StatusDevicesAndSettings)
 
     const fs::path raw = dir / "block.raw";
     Ok({"--device", device, "settings", "--raw", raw.string()});
-    const std::string bytes = ReadFile(raw);
+    const std::string bytes = ReadFileBytes(raw);
     ASSERT_EQ(bytes.size(), 256u);
     EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 12);
     EXPECT_EQ(OnLogger({"settings", "--raw", raw.string()}).Code, 1); // kept without --force
