@@ -1,9 +1,7 @@
 #include "archive/archive_codec.h"
 
-#include <openssl/evp.h>
 #include <zstd.h>
 
-#include <array>
 #include <memory>
 #include <stdexcept>
 
@@ -12,22 +10,6 @@ namespace {
 constexpr int kCompressionLevel = 1;
 
 } // namespace
-
-std::string Sha256Hex(std::string_view bytes)
-{
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1)
-        throw std::runtime_error("SHA-256 failed");
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(2 * length);
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += kHex[digest[i] >> 4];
-        hex += kHex[digest[i] & 15];
-    }
-    return hex;
-}
 
 std::string CompressFileBytes(std::string_view bytes)
 {

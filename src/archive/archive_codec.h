@@ -1,11 +1,11 @@
 #pragma once
-// The bytes of a kept file: their SHA-256 (libcrypto) and their compressed form (zstd).
+// The bytes of a kept file in their compressed form (zstd); their SHA-256 is the
+// statistics core's (readings_stats/file_digest.h), the one a report states.
+
+#include "readings_stats/file_digest.h"
 
 #include <string>
 #include <string_view>
-
-// 64 lower-case hex digits.
-std::string Sha256Hex(std::string_view bytes);
 
 // A fast level: a download file shrinks to a few per cent at any level, and
 // import speed matters more than the last kilobytes.

@@ -3,12 +3,14 @@
 // and every URL parameter (sslmode and the rest) work as they always do.
 
 #include "archive/sql_connection.h"
+#include "logger/number_format.h"
 
 #include <libpq-fe.h>
 
 #include <cstdlib>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -30,27 +32,14 @@ std::string Trimmed(const char* message)
     return text;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// A bytea value in the server's text form ("\x" and hex digits).
+// A bytea value in the server's text form ("\x" and hex digits); a text in no
+// such form stays as it is, and a kept file's SHA-256 then tells it is not the file.
 std::string ByteaFromText(std::string_view text)
 {
-    if (text.size() < 2 || text[0] != '\\' || text[1] != 'x')
+    std::vector<std::uint8_t> bytes;
+    if (!text.starts_with("\\x") || !FromHex(text.substr(2), bytes))
         return std::string(text);
-    std::string bytes;
-    bytes.reserve((text.size() - 2) / 2);
-    for (std::size_t i = 2; i + 1 < text.size(); i += 2)
-        bytes += static_cast<char>(HexDigit(text[i]) * 16 + HexDigit(text[i + 1]));
-    return bytes;
+    return std::string(bytes.begin(), bytes.end());
 }
 
 void IgnoreNotice(void*, const char*) {}

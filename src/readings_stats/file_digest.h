@@ -8,7 +8,10 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 
+// The SHA-256 of the bytes in lower-case hexadecimal.
+std::string Sha256Hex(std::string_view bytes);
 // The SHA-256 of the file's bytes in lower-case hexadecimal; none when the file
 // cannot be read.
 std::optional<std::string> FileSha256(const std::filesystem::path& path);

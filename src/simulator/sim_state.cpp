@@ -1,6 +1,7 @@
 #include "simulator/sim_state.h"
 
 #include "io/atomic_file.h"
+#include "logger/number_format.h"
 #include "logger/system_clock.h"
 
 #include <algorithm>
@@ -28,44 +29,6 @@ const std::int64_t kMaxWallSeconds = ToWallSeconds(CalendarTime{9999, 12, 31, 23
 constexpr std::uint32_t kMaxFaultAmount = 65535;
 
 bool WithinClockRange(std::int64_t seconds) { return seconds >= -kMaxWallSeconds && seconds <= kMaxWallSeconds; }
-constexpr char kHexDigits[] = "0123456789abcdef";
-
-std::string ToHex(std::span<const std::uint8_t> bytes)
-{
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (const std::uint8_t b : bytes) {
-        text += kHexDigits[b >> 4];
-        text += kHexDigits[b & 0x0F];
-    }
-    return text;
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool FromHex(std::string_view text, std::vector<std::uint8_t>& bytes)
-{
-    if (text.size() % 2 != 0)
-        return false;
-    bytes.clear();
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        const int hi = HexValue(text[i]);
-        const int lo = HexValue(text[i + 1]);
-        if (hi < 0 || lo < 0)
-            return false;
-        bytes.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
-    }
-    return true;
-}
 
 // Holds the lock beside a state file for as long as it lives.
 class CStateLock {
