@@ -5,6 +5,7 @@
 #include "desktop/cp1252.h"
 #include "download_file/download_reader.h"
 #include "download_file/series_data.h"
+#include "graph_app/error_stream_prompter.h"
 #include "graph_app/png_encoder.h"
 #include "io/atomic_file.h"
 #include "logger/prompter.h"
@@ -25,20 +26,6 @@
 namespace {
 
 constexpr QSize kPictureSize(1024, 768);
-
-// Without a window the reader's messages go to stderr.
-class CStreamPrompter final : public Prompter {
-public:
-    explicit CStreamPrompter(std::ostream& err) : err_(err) {}
-    MessageAnswer Ask(std::string_view text, MessageIcon, MessageButtons buttons) override
-    {
-        err_ << FromMessageText(text).toLocal8Bit().toStdString() << '\n';
-        return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
-    }
-
-private:
-    std::ostream& err_;
-};
 
 std::optional<std::string> SaveBytes(const QString& path, std::string_view bytes)
 {
@@ -118,7 +105,7 @@ int ExportGraphPicture(const QString& outputPath, const QString& downloadFile, s
     // straight into their files.
     const bool raster = *format == ExportFormat::Png;
     CDownloadData document;
-    CStreamPrompter prompter(err);
+    CErrorStreamPrompter prompter(err);
     // A long file takes about as long to read as the drawing takes to get ready
     // (the view, the fonts, the picture's memory), so both happen at once. Only
     // the reader writes to err until it is done.

@@ -7,6 +7,7 @@
 #include "desktop/file_dialogs.h"
 #include "download_file/download_reader.h"
 #include "download_file/series_data.h"
+#include "graph_app/error_stream_prompter.h"
 #include "graph_app/main_frame.h"
 #include "graph_app/report_pdf.h"
 #include "graph_app/vantrel_graph_app.h"
@@ -29,20 +30,6 @@
 namespace {
 
 constexpr QSize kViewSize(1024, 768);
-
-// Without a window the reader's messages go to stderr.
-class CErrorStreamPrompter final : public Prompter {
-public:
-    explicit CErrorStreamPrompter(std::ostream& err) : err_(err) {}
-    MessageAnswer Ask(std::string_view text, MessageIcon, MessageButtons buttons) override
-    {
-        err_ << FromMessageText(text).toLocal8Bit().toStdString() << '\n';
-        return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
-    }
-
-private:
-    std::ostream& err_;
-};
 
 QString ProgramName()
 {
