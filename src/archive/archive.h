@@ -10,6 +10,8 @@
 // throws. Texts in the records are UTF-8 (the file's code page 1252 texts are
 // converted when the entry is made).
 
+#include "archive/archive_event.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -128,10 +130,34 @@ struct ArchiveLogger {
     std::int64_t LastDownloadAt = 0; // Origin.At of its latest download
 };
 
-// An entry whose bytes no longer hash to the SHA-256 it was stored under.
+// A record that fails verification: an entry whose bytes no longer hash to
+// their SHA-256 or no longer say what its summary says, or a record (entry or
+// event) whose place in the chain is broken.
 struct ArchiveMismatch {
-    std::int64_t Id = 0;
+    std::int64_t Id = 0;  // the entry's or event's id; 0 where no one record is to blame
     std::string Reason;
+    std::string Record;   // "entry 5", "event 12"; empty where no one record is to blame
+};
+
+// The chain's end as it stands: how many records it links and the last one's
+// hash. A head written down outside the archive (a report prints it) later
+// shows whether the archive still continues from it.
+struct ArchiveHead {
+    std::int64_t Records = 0;
+    std::string Hash; // 64 lower-case hex digits; empty for an empty chain
+};
+// "N:HASH", the form reports print and --since takes.
+std::string FormatArchiveHead(const ArchiveHead& head);
+bool ParseArchiveHead(std::string_view text, ArchiveHead& head, std::string& error);
+
+struct ArchiveVerifyReport {
+    std::vector<ArchiveMismatch> Mismatches; // each failing record, in the chain's order where it has one
+    std::string FirstBreak;                  // the first break of the chain in words; empty when unbroken
+    std::vector<std::string> Notes;          // sound but worth a look: a clock that went backwards
+    ArchiveHead Head;
+    std::int64_t Entries = 0;
+    std::int64_t Events = 0;
+    bool SinceChecked = false; // the head given to Verify was found in the chain
 };
 
 class Archive {
@@ -156,18 +182,49 @@ public:
     virtual bool Show(std::int64_t id, ArchiveEntry& entry, std::string& error) = 0;
     // The file's bytes as they went in, checked against their SHA-256.
     virtual bool Get(std::int64_t id, std::string& bytes, std::string& error) = 0;
-    // Decompresses and hashes every entry; mismatches lists those that fail.
-    // progress (may be empty) is told how many of how many are done.
-    virtual bool Verify(std::vector<ArchiveMismatch>& mismatches, std::string& error,
+    // Checks every record: each entry's bytes against their SHA-256, its
+    // summary against one made afresh from those bytes, and the chain of
+    // entries and events. since (may be null) is a head noted earlier that the
+    // chain must still pass through. report names every record that fails;
+    // false only when the check itself could not run. progress (may be empty)
+    // is told how many of how many records are done.
+    virtual bool Verify(ArchiveVerifyReport& report, std::string& error, const ArchiveHead* since = nullptr,
                         const std::function<void(std::int64_t done, std::int64_t total)>& progress = {}) = 0;
+
+    // Files an event at the chain's end; id receives its number.
+    virtual bool AddEvent(const ArchiveEvent& event, std::int64_t& id, std::string& error) = 0;
+    // The events that pass filter, oldest (in the chain's order) first.
+    virtual bool ListEvents(const ArchiveEventFilter& filter, std::vector<ArchiveEvent>& events,
+                            std::string& error) = 0;
+    // The chain's end as it stands.
+    virtual bool Head(ArchiveHead& head, std::string& error) = 0;
 };
 
-// The schema's version this program writes; an older archive is upgraded when opened.
+// The schema's version this program writes. Version 2 added the events and
+// the chain.
 inline constexpr int kArchiveSchemaVersion = 1;
 
-// Opens (and creates or upgrades, in one transaction) the archive at address:
-// "postgresql://..." or "postgres://..." (libpq's URL, every parameter passed
-// through), "sqlite:PATH" or a plain path of an SQLite file. A new SQLite file
-// and its folder are made readable by their owner only. An address of "off" is
-// not for this call (see archive_address.h).
-std::unique_ptr<Archive> OpenArchive(const std::string& address, std::string& error);
+// What opening may do to the database.
+enum class ArchiveOpenMode {
+    // Only an archive that is there: no file or folder is made, and a missing
+    // archive is an error ("there is no archive at ..."). For reading.
+    Existing,
+    // Makes a new archive where there is none (filing a download, import).
+    Create,
+    // As Existing, and upgrades a PostgreSQL archive of an older schema
+    // ("vantrel archive upgrade").
+    Upgrade,
+};
+
+// Opens the archive at address: "postgresql://..." or "postgres://..."
+// (libpq's URL, every parameter passed through), "sqlite:PATH" or a plain path
+// of an SQLite file. A new SQLite file and its folder are made readable by
+// their owner only. An archive of an older schema: an SQLite file (one user's)
+// is upgraded in one transaction after a copy of it is made beside it (notice,
+// if given, says where); a PostgreSQL one, shared by older programs, only with
+// ArchiveOpenMode::Upgrade, else the error names the command. A database that
+// is not an archive this program knows (other tables, a newer or unreadable
+// version, a table missing) is refused and left as it is. An address of "off"
+// is not for this call (see archive_address.h).
+std::unique_ptr<Archive> OpenArchive(const std::string& address, std::string& error,
+                                     ArchiveOpenMode mode = ArchiveOpenMode::Create, std::string* notice = nullptr);
