@@ -30,9 +30,26 @@ struct ArchiveAddress {
 bool ResolveArchiveAddress(const std::optional<std::string>& option, const std::optional<std::string>& setting,
                            const ArchiveEnvironment& environment, ArchiveAddress& address, std::string& error);
 
-// True for "postgresql://..." and "postgres://...".
+// True for "postgresql://..." and "postgres://..." (the scheme in any case).
 bool IsPostgresAddress(std::string_view address);
 
+enum class ArchiveStore { Sqlite, Postgres };
+
+// Which store an address names and what to open: for PostgreSQL the URL for
+// the client library (the scheme in lower case, which is all it takes), for
+// SQLite the file's path ("sqlite:PATH" or any other text). A text that looks
+// like a URL of another kind, a URL with blanks before it or a key=value
+// connection string is no file name: false with an error that says so, and
+// nothing is made of it.
+bool ParseArchiveAddress(std::string_view address, ArchiveStore& store, std::string& target, std::string& error);
+
 // The address for messages and logs: a URL's password (in the user-info part
-// or a password= parameter) is replaced by "***"; a path is left as it is.
+// or a password= parameter, also one spelled with percent signs) and a
+// connection string's password are replaced by "***"; a path is left as it is.
 std::string MaskArchiveAddress(std::string_view address);
+
+// A text that may repeat the address, such as a database library's error
+// message, with the address masked and its password replaced by "***" in
+// every spelling it was given: as written, or with its percent-encoding or
+// quoting undone.
+std::string MaskArchiveSecrets(std::string_view text, std::string_view address);

@@ -59,23 +59,36 @@ std::string ArchiveImportCommand(const ArchiveChoice& choice, const std::string&
     if (ec)
         file = savedFile;
     std::string command = "vantrel ";
-    // The tool finds the archive again by itself only through the environment
-    // or the default; one named on a command line or in a program's setting
-    // has to be named again.
-    const bool fromEnvironment = !Given(choice.Option) && choice.Environment && Given(choice.Environment(kArchiveVariable));
-    const bool named = !address.empty() && !fromEnvironment && (Given(choice.Option) || Given(choice.Setting));
-    if (named)
-        command += "--archive " + ShellWord(MaskArchiveAddress(address)) + " ";
+    // An archive that anything named (the command line, the environment, a
+    // program's setting) is named again: the shell the command is pasted into
+    // need not have the same environment, and the tool knows no setting. Only
+    // the default is found again by itself.
+    const bool fromEnvironment = choice.Environment && Given(choice.Environment(kArchiveVariable));
+    const bool named = !address.empty() && (Given(choice.Option) || fromEnvironment || Given(choice.Setting));
+    if (named) {
+        // A file named relative to the program's folder is named from anywhere.
+        std::string shown = address;
+        ArchiveStore store = ArchiveStore::Sqlite;
+        std::string path;
+        std::string ignored;
+        if (ParseArchiveAddress(address, store, path, ignored) && store == ArchiveStore::Sqlite &&
+            std::filesystem::path(path).is_relative()) {
+            const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+            if (!ec)
+                shown = (address.starts_with("sqlite:") ? "sqlite:" : "") + absolute.string();
+        }
+        command += "--archive " + ShellWord(MaskArchiveAddress(shown)) + " ";
+    }
     return command + "archive import " + ShellWord(file.string());
 }
 
 std::optional<std::string> FileDownloadInArchive(const ArchiveChoice& choice, const std::filesystem::path& savedFile,
                                                  std::string bytes, const ArchiveLoggerIdentity& identity)
 {
+    ArchiveAddress address;
     try {
         const ArchiveEnvironment environment =
             choice.Environment ? choice.Environment : [](const char*) { return std::optional<std::string>(); };
-        ArchiveAddress address;
         std::string error;
         // Only the default can fail to resolve: with no home folder there is no
         // archive of the user's to keep, as there is no record of saved logs.
@@ -93,14 +106,20 @@ std::optional<std::string> FileDownloadInArchive(const ArchiveChoice& choice, co
             return Warning(savedFile, shown, error, later);
         const std::unique_ptr<Archive> archive = OpenArchive(address.Address, error);
         if (!archive) // the error names the archive
-            return Warning(savedFile, {}, error, later);
+            return Warning(savedFile, {}, MaskArchiveSecrets(error, address.Address), later);
         std::vector<ArchiveAddResult> results;
         if (!archive->Add(downloads, results, error))
-            return Warning(savedFile, archive->Describe(), error, later);
+            return Warning(savedFile, archive->Describe(), MaskArchiveSecrets(error, address.Address), later);
         return std::nullopt;
     } catch (const std::exception& ex) {
         // Out of memory and the like: still only a warning, the file is saved.
-        return Warning(savedFile, {}, ex.what(), "vantrel archive import " + ShellWord(savedFile.string()));
+        std::string later = "vantrel archive import " + ShellWord(savedFile.string());
+        try {
+            later = ArchiveImportCommand(choice, address.Address, savedFile);
+        } catch (const std::exception&) {
+            // the plain command, then
+        }
+        return Warning(savedFile, {}, MaskArchiveSecrets(ex.what(), address.Address), later);
     }
 }
 

@@ -45,7 +45,7 @@ bool FileDownloadInArchive(const ArchiveChoice& choice, const std::filesystem::p
                            const ArchiveLoggerIdentity& identity, Prompter& prompter);
 
 // The command that adds the file later, ready to paste into a shell; it names
-// the archive when neither the environment nor the default would find it again
-// (a password in it masked).
+// the archive (a password in it masked, a relative file made absolute) unless
+// it is the default, which the tool finds again by itself.
 std::string ArchiveImportCommand(const ArchiveChoice& choice, const std::string& address,
                                  const std::filesystem::path& savedFile);

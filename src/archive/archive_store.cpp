@@ -557,17 +557,12 @@ std::unique_ptr<Archive> OpenArchive(const std::string& address, std::string& er
     std::unique_ptr<SqlConnection> connection;
     std::string problem;
     try {
-        if (IsPostgresAddress(address)) {
-            connection = OpenPostgresConnection(address, problem);
-        } else {
-            std::string_view path = address;
-            if (path.rfind("sqlite:", 0) == 0)
-                path.remove_prefix(7);
-            if (path.empty())
-                problem = "no file named";
-            else
-                connection = OpenSqliteConnection(std::filesystem::path(path), problem);
-        }
+        ArchiveStore store = ArchiveStore::Sqlite;
+        std::string target;
+        // An address that is neither a server's URL nor a file's name makes nothing.
+        if (ParseArchiveAddress(address, store, target, problem))
+            connection = store == ArchiveStore::Postgres ? OpenPostgresConnection(target, problem)
+                                                         : OpenSqliteConnection(std::filesystem::path(target), problem);
         if (connection) {
             auto archive = std::make_unique<CSqlArchive>(std::move(connection), description);
             if (archive->Initialise(problem))

@@ -1,7 +1,10 @@
 // The archive's PostgreSQL store: one database a site's computers share. The
 // URL goes to libpq as it is, so its password file, its environment variables
-// and every URL parameter (sslmode and the rest) work as they always do.
+// and every URL parameter (sslmode and the rest) work as they always do. libpq
+// repeats what it was given in its messages, the password too, so every text
+// of its own is masked before it leaves this file.
 
+#include "archive/archive_address.h"
 #include "archive/sql_connection.h"
 #include "logger/number_format.h"
 
@@ -10,6 +13,7 @@
 #include <cstdlib>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,7 +50,7 @@ void IgnoreNotice(void*, const char*) {}
 
 class CPostgresConnection final : public SqlConnection {
 public:
-    explicit CPostgresConnection(PGconn* connection) : connection_(connection)
+    CPostgresConnection(PGconn* connection, std::string url) : connection_(connection), url_(std::move(url))
     {
         PQsetNoticeProcessor(connection_, IgnoreNotice, nullptr);
     }
@@ -78,7 +82,8 @@ public:
                                    values.data(), lengths.data(), formats.data(), 0));
         const ExecStatusType status = PQresultStatus(result.get());
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            error = Trimmed(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(connection_));
+            error = MaskArchiveSecrets(
+                Trimmed(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(connection_)), url_);
             return false;
         }
         if (rows == nullptr || status != PGRES_TUPLES_OK)
@@ -137,6 +142,7 @@ public:
 
 private:
     PGconn* connection_;
+    std::string url_; // for masking the library's messages
 };
 
 } // namespace
@@ -157,9 +163,9 @@ std::unique_ptr<SqlConnection> OpenPostgresConnection(const std::string& url, st
         return nullptr;
     }
     if (PQstatus(connection) != CONNECTION_OK) {
-        error = Trimmed(PQerrorMessage(connection));
+        error = MaskArchiveSecrets(Trimmed(PQerrorMessage(connection)), url);
         PQfinish(connection);
         return nullptr;
     }
-    return std::make_unique<CPostgresConnection>(connection);
+    return std::make_unique<CPostgresConnection>(connection, url);
 }

@@ -49,11 +49,13 @@ QString CopyName(const ArchiveEntry& entry)
 // The file of an SQLite archive, or empty for a server's.
 QString SqliteFile(const std::string& address)
 {
-    if (IsPostgresAddress(address))
+    // An address that is no file's (a URL, also a mistyped one) is left to
+    // opening, which says why with its password masked.
+    ArchiveStore store = ArchiveStore::Sqlite;
+    std::string path;
+    std::string error;
+    if (!ParseArchiveAddress(address, store, path, error) || store != ArchiveStore::Sqlite)
         return {};
-    std::string_view path = address;
-    if (path.rfind("sqlite:", 0) == 0)
-        path.remove_prefix(7);
     return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
 }
 

@@ -158,6 +158,31 @@ TEST_F(ArchiveFiling, AServerOutOfReachIsAWarningThatNeverShowsThePassword)
     EXPECT_NE(text.find("postgresql://clerk:***@127.0.0.1:1/archive"), std::string::npos) << text;
 }
 
+TEST_F(ArchiveFiling, TheWayToAddTheFileLaterNamesTheArchiveTheEnvironmentChose)
+{
+    // Port 1 of this computer takes no connection: refused at once.
+    environment_["VANTREL_ARCHIVE"] = "postgresql://clerk:s3cret@127.0.0.1:1/archive?connect_timeout=2";
+    const std::optional<std::string> warning =
+        FileDownloadInArchive(Choice(std::nullopt), saved_, kDownload, ArchiveIdentityOf(Freezer()));
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(warning->find("s3cret"), std::string::npos) << *warning;
+    EXPECT_NE(warning->find("\nvantrel --archive 'postgresql://clerk:***@127.0.0.1:1/archive?connect_timeout=2' "
+                            "archive import '" + saved_.string() + "'"),
+              std::string::npos)
+        << *warning;
+}
+
+TEST(ArchiveImportCommand, NamesARelativeFileFromAnywhere)
+{
+    ArchiveChoice choice;
+    choice.Option = "data/a.sqlite3";
+    EXPECT_EQ(ArchiveImportCommand(choice, "data/a.sqlite3", "/d/a.txt"),
+              "vantrel --archive " + (fs::current_path() / "data" / "a.sqlite3").string() + " archive import /d/a.txt");
+    choice.Option = "sqlite:a=b.sqlite3";
+    EXPECT_EQ(ArchiveImportCommand(choice, "sqlite:a=b.sqlite3", "/d/a.txt"),
+              "vantrel --archive sqlite:" + (fs::current_path() / "a=b.sqlite3").string() + " archive import /d/a.txt");
+}
+
 struct ImportCommandCase {
     const char* Name;
     std::optional<std::string> Option;
@@ -187,8 +212,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ImportCommandCase{"Default", {}, {}, {}, "/h/.local/share/vantrel/archive.sqlite3", "/d/a.txt",
                           "vantrel archive import /d/a.txt"},
+        // Named again: the shell the command is pasted into may not have the variable.
         ImportCommandCase{"FromTheEnvironment", {}, "/site/a.sqlite3", "/other.sqlite3", "/site/a.sqlite3",
-                          "/d/a.txt", "vantrel archive import /d/a.txt"},
+                          "/d/a.txt", "vantrel --archive /site/a.sqlite3 archive import /d/a.txt"},
+        ImportCommandCase{"FromTheEnvironmentWithItsPasswordMasked", {}, "postgres://u@db/site?password=pw", {},
+                          "postgres://u@db/site?password=pw", "/d/a.txt",
+                          "vantrel --archive 'postgres://u@db/site?password=***' archive import /d/a.txt"},
         ImportCommandCase{"FromTheOption", "/x/a.sqlite3", {}, {}, "/x/a.sqlite3", "/d/a.txt",
                           "vantrel --archive /x/a.sqlite3 archive import /d/a.txt"},
         ImportCommandCase{"FromTheSettingWithItsPasswordMasked", {}, {}, "postgresql://u:pw@db/site",
