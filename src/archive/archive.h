@@ -202,7 +202,7 @@ public:
 
 // The schema's version this program writes. Version 2 added the events and
 // the chain.
-inline constexpr int kArchiveSchemaVersion = 1;
+inline constexpr int kArchiveSchemaVersion = 2;
 
 // What opening may do to the database.
 enum class ArchiveOpenMode {

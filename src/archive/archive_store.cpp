@@ -4,12 +4,17 @@
 #include "archive/archive.h"
 #include "archive/archive_address.h"
 #include "archive/archive_codec.h"
+#include "archive/archive_record.h"
 #include "archive/sql_connection.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,17 +35,6 @@ std::int64_t IntegerOf(const std::optional<std::string>& text)
     std::int64_t value = 0;
     if (text)
         std::from_chars(text->data(), text->data() + text->size(), value);
-    return value;
-}
-
-std::optional<double> RealOf(const std::optional<std::string>& text)
-{
-    if (!text)
-        return std::nullopt;
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (ec != std::errc())
-        return std::nullopt;
     return value;
 }
 
@@ -158,12 +152,37 @@ public:
     std::string Describe() const override { return description_; }
 
     // Checks that the database is an archive of a version this program knows,
-    // or makes it one when it holds no tables at all; never touches another's.
-    bool Initialise(std::string& error)
+    // or makes it one when it holds no tables at all and mode allows; never
+    // touches another's. An older schema is upgraded as OpenArchive says.
+    bool Initialise(ArchiveOpenMode mode, bool postgres, const std::string& sqlitePath, std::string* notice,
+                    std::string& error)
     {
         int version = 0;
         if (!SchemaVersion(version, error))
             return false;
+        if (version == 0 && mode != ArchiveOpenMode::Create) {
+            error = "there is no archive there";
+            return false;
+        }
+        if (version > 0 && version < kArchiveSchemaVersion) {
+            if (postgres && mode != ArchiveOpenMode::Upgrade) {
+                error = "it has the older archive version " + std::to_string(version) +
+                        ", which this program does not write; upgrade it (every computer using it then needs this "
+                        "version or later) with: vantrel archive upgrade";
+                return false;
+            }
+            if (!postgres) {
+                // One user's file: it upgrades itself, but keeps a copy of
+                // itself as it was for an older program.
+                std::string copy;
+                if (!CopyBeside(sqlitePath, version, copy, error))
+                    return false;
+                if (notice)
+                    *notice = "The archive " + description_ + " was upgraded from archive version " +
+                              std::to_string(version) + " to " + std::to_string(kArchiveSchemaVersion) +
+                              "; a copy of it as it was is in " + copy;
+            }
+        }
         if (version < kArchiveSchemaVersion) {
             if (!db_->Begin(true, error))
                 return false;
@@ -176,6 +195,9 @@ public:
                 db_->Rollback();
                 return false;
             }
+            if (postgres && notice && version > 0)
+                *notice = "The archive " + description_ + " was upgraded from archive version " +
+                          std::to_string(version) + " to " + std::to_string(kArchiveSchemaVersion);
         }
         return db_->Settle(error);
     }
@@ -193,14 +215,25 @@ public:
             return downloads[a].Entry.Sha256 < downloads[b].Entry.Sha256;
         });
         try {
-            if (!db_->Begin(false, error))
+            // The chain's lock: one writer at a time adds to its end.
+            if (!db_->Begin(true, error))
                 return false;
-            for (std::size_t i : order)
-                if (!AddOne(downloads[i], results[i], error)) {
-                    db_->Rollback();
-                    results.assign(downloads.size(), {});
-                    return false;
-                }
+            ArchiveHead tail;
+            bool ok = ChainTail(*db_, tail, error);
+            const std::int64_t before = tail.Records;
+            for (std::size_t i : order) {
+                ok = ok && AddOne(downloads[i], results[i], error) &&
+                     (!results[i].Added || ChainEntry(*db_, results[i].Id, tail, error));
+                if (!ok)
+                    break;
+            }
+            if (ok && tail.Records != before)
+                ok = StoreHead(*db_, tail, error);
+            if (!ok) {
+                db_->Rollback();
+                results.assign(downloads.size(), {});
+                return false;
+            }
             if (db_->Commit(error))
                 return true;
         } catch (const std::exception& ex) {
@@ -271,52 +304,7 @@ public:
 
     bool Show(std::int64_t id, ArchiveEntry& entry, std::string& error) override
     {
-        const std::string idText = Number(id);
-        const std::array<SqlParam, 1> params{SqlParam::Text(idText)};
-        SqlRows rows;
-        if (!db_->Execute("SELECT " + std::string(kEntryColumns) + " FROM downloads WHERE id = $1", params, &rows,
-                          error))
-            return false;
-        if (rows.empty()) {
-            error = "there is no entry " + idText + " in the archive";
-            return false;
-        }
-        entry = EntryOf(rows.front());
-        SqlRows traces;
-        SqlRows levels;
-        if (!db_->Execute("SELECT position, name, units, readings, missing, min_value, max_value, mean_value"
-                          " FROM download_traces WHERE download_id = $1 ORDER BY position",
-                          params, &traces, error) ||
-            !db_->Execute("SELECT trace_position, label, above, level_value, seconds_beyond, readings_beyond,"
-                          " excursions FROM download_levels WHERE download_id = $1"
-                          " ORDER BY trace_position, position",
-                          params, &levels, error))
-            return false;
-        for (const SqlRow& r : traces) {
-            ArchiveTraceSummary t;
-            t.Name = TextOf(r[1]);
-            t.Units = TextOf(r[2]);
-            t.Readings = static_cast<long>(IntegerOf(r[3]));
-            t.Missing = static_cast<long>(IntegerOf(r[4]));
-            t.Min = RealOf(r[5]);
-            t.Max = RealOf(r[6]);
-            t.Mean = RealOf(r[7]);
-            entry.Traces.push_back(std::move(t));
-        }
-        for (const SqlRow& r : levels) {
-            const std::int64_t trace = IntegerOf(r[0]);
-            if (trace < 0 || trace >= static_cast<std::int64_t>(entry.Traces.size()))
-                continue;
-            ArchiveLevelSummary l;
-            l.Label = TextOf(r[1]);
-            l.Above = IntegerOf(r[2]) != 0;
-            l.Level = RealOf(r[3]);
-            l.SecondsBeyond = IntegerOf(r[4]);
-            l.ReadingsBeyond = static_cast<long>(IntegerOf(r[5]));
-            l.Excursions = static_cast<long>(IntegerOf(r[6]));
-            entry.Traces[static_cast<std::size_t>(trace)].Levels.push_back(std::move(l));
-        }
-        return true;
+        return LoadArchiveEntry(*db_, id, entry, error);
     }
 
     bool Get(std::int64_t id, std::string& bytes, std::string& error) override
@@ -341,14 +329,47 @@ public:
         return true;
     }
 
-    bool Verify(std::vector<ArchiveMismatch>& mismatches, std::string& error,
+    bool AddEvent(const ArchiveEvent& event, std::int64_t& id, std::string& error) override
+    {
+        id = 0;
+        try {
+            if (!db_->Begin(true, error))
+                return false;
+            ArchiveHead tail;
+            if (ChainTail(*db_, tail, error) && InsertEvent(*db_, event, tail, id, error) &&
+                StoreHead(*db_, tail, error) && db_->Commit(error))
+                return true;
+        } catch (const std::exception& ex) {
+            error = ex.what();
+        }
+        db_->Rollback();
+        id = 0;
+        return false;
+    }
+
+    bool ListEvents(const ArchiveEventFilter& filter, std::vector<ArchiveEvent>& events, std::string& error) override
+    {
+        return SelectEvents(*db_, filter, events, error);
+    }
+
+    bool Head(ArchiveHead& head, std::string& error) override
+    {
+        if (!ChainTail(*db_, head, error))
+            return false;
+        if (head.Records == 0)
+            head.Hash.clear();
+        return true;
+    }
+
+    bool Verify(ArchiveVerifyReport& report, std::string& error, const ArchiveHead* since,
                 const std::function<void(std::int64_t, std::int64_t)>& progress) override
     {
-        mismatches.clear();
+        report = {};
         SqlRows count;
-        if (!db_->Execute("SELECT COUNT(*) FROM downloads", {}, &count, error))
+        if (!db_->Execute("SELECT (SELECT COUNT(*) FROM downloads), (SELECT COUNT(*) FROM events)", {}, &count, error))
             return false;
-        const std::int64_t total = count.empty() ? 0 : IntegerOf(count.front()[0]);
+        const std::int64_t entries = count.empty() ? 0 : IntegerOf(count.front()[0]);
+        const std::int64_t total = entries + (count.empty() ? 0 : IntegerOf(count.front()[1]));
         std::int64_t done = 0;
         std::int64_t after = 0;
         // A page at a time: the whole archive never sits in memory.
@@ -356,7 +377,7 @@ public:
             const std::string afterText = Number(after);
             const std::array<SqlParam, 1> params{SqlParam::Text(afterText)};
             SqlRows rows;
-            if (!db_->Execute("SELECT d.id, d.sha256, d.file_bytes, f.content FROM downloads d"
+            if (!db_->Execute("SELECT d.id, d.sha256, d.file_bytes, f.content, d.file_name, d.type_code FROM downloads d"
                               " LEFT JOIN download_files f ON f.download_id = d.id WHERE d.id > $1"
                               " ORDER BY d.id LIMIT 64",
                               params, &rows, error))
@@ -365,15 +386,29 @@ public:
                 break;
             for (const SqlRow& r : rows) {
                 after = IntegerOf(r[0]);
+                ++report.Entries;
+                const std::string name = "entry " + Number(after);
                 std::string bytes;
                 std::string problem;
-                if (!Unpack(r[1], r[2], r[3], bytes, problem))
-                    mismatches.push_back({after, problem});
+                if (!Unpack(r[1], r[2], r[3], bytes, problem)) {
+                    report.Mismatches.push_back({after, problem, name});
+                } else if (!CheckSummary(after, std::move(bytes), TextOf(r[4]),
+                                         static_cast<int>(IntegerOf(r[5])), problem, error)) {
+                    return false;
+                } else if (!problem.empty()) {
+                    report.Mismatches.push_back({after, problem, name});
+                }
                 if (progress)
                     progress(++done, std::max(total, done));
             }
         }
-        return true;
+        return VerifyChain(
+            *db_, report, since,
+            [&] {
+                if (progress)
+                    progress(++done, std::max(total, done));
+            },
+            error);
     }
 
 private:
@@ -394,22 +429,36 @@ private:
         if (!db_->Execute("SELECT name, value FROM vantrel_archive", {}, &rows, error))
             return false;
         std::string schema;
-        version = -1;
+        std::optional<std::string> versionText;
         for (const SqlRow& r : rows) {
             if (TextOf(r[0]) == "schema")
                 schema = TextOf(r[1]);
             else if (TextOf(r[0]) == "version")
-                version = static_cast<int>(IntegerOf(r[1]));
+                versionText = r[1];
         }
-        if (schema != kSchemaName || version < 1) {
+        if (schema != kSchemaName) {
             error = "it is not a Vantrel archive; it is left as it is";
             return false;
         }
-        if (version > kArchiveSchemaVersion) {
-            error = "it was made by a newer version of the suite (archive version " + std::to_string(version) +
-                    ", this program knows up to " + std::to_string(kArchiveSchemaVersion) + ")";
+        // The whole value is a number, or the archive is not one this program can trust.
+        std::int64_t number = 0;
+        const std::string text = versionText.value_or("");
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (text.empty() || ec != std::errc() || end != text.data() + text.size() || number < 1) {
+            error = "its archive version \"" + text + "\" is not one this program knows; it is left as it is";
             return false;
         }
+        if (number > kArchiveSchemaVersion) {
+            error = "it was made by a newer version of the suite (archive version " + text +
+                    ", this program knows up to " + std::to_string(kArchiveSchemaVersion) + "); it is left as it is";
+            return false;
+        }
+        version = static_cast<int>(number);
+        for (const std::string& table : ArchiveTables(version))
+            if (std::find(tables.begin(), tables.end(), table) == tables.end()) {
+                error = "it is damaged: its table " + table + " is missing; it is left as it is";
+                return false;
+            }
         return true;
     }
 
@@ -427,10 +476,103 @@ private:
                 !db_->Execute("INSERT INTO vantrel_archive (name, value) VALUES ('version', '1')", {}, nullptr,
                               error))
                 return false;
-            version = 1;
+            for (const std::string& statement : SchemaVersion2Steps(*db_))
+                if (!db_->Execute(statement, {}, nullptr, error))
+                    return false;
+            // A new archive starts at the current version: nothing to chain, no upgrade to record.
+            return db_->Execute("UPDATE vantrel_archive SET value = '2' WHERE name = 'version'", {}, nullptr, error);
+        }
+        if (version == 1) {
+            for (const std::string& statement : SchemaVersion2Steps(*db_))
+                if (!db_->Execute(statement, {}, nullptr, error))
+                    return false;
+            // The entries kept so far are chained in the order of their ids,
+            // the order they were added in; the upgrade itself is the chain's
+            // next record.
+            SqlRows ids;
+            if (!db_->Execute("SELECT id FROM downloads ORDER BY id", {}, &ids, error))
+                return false;
+            ArchiveHead tail{0, kChainStart};
+            for (const SqlRow& r : ids)
+                if (!ChainEntry(*db_, IntegerOf(r[0]), tail, error))
+                    return false;
+            ArchiveEvent upgrade = NewArchiveEvent("upgrade", UpgradingProgram());
+            upgrade.Changes = {"Archive version: 1 -> 2",
+                               "Entries chained in the order of their ids: " + Number(static_cast<std::int64_t>(ids.size()))};
+            std::int64_t id = 0;
+            if (!InsertEvent(*db_, upgrade, tail, id, error) || !StoreHead(*db_, tail, error))
+                return false;
+            version = 2;
+            if (!db_->Execute("UPDATE vantrel_archive SET value = '2' WHERE name = 'version'", {}, nullptr, error))
+                return false;
         }
         // Later versions add their steps here, each from the one before.
         return version == kArchiveSchemaVersion;
+    }
+
+    static std::string UpgradingProgram()
+    {
+#ifdef VANTREL_VERSION
+        return std::string("vantrel ") + VANTREL_VERSION;
+#else
+        return "vantrel";
+#endif
+    }
+
+    // Copies an SQLite archive, consistently and readable by its owner only,
+    // to the first free name of PATH.version-N-copy[-K] beside it.
+    bool CopyBeside(const std::string& path, int version, std::string& copy, std::string& error)
+    {
+        const std::string base = path + ".version-" + std::to_string(version) + "-copy";
+        for (int k = 0; k < 1000; ++k) {
+            copy = k == 0 ? base : base + "-" + std::to_string(k);
+            const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                if (errno == EEXIST)
+                    continue;
+                error = "it needs upgrading, but no copy of it could be made beside it (" + copy + ": " +
+                        std::strerror(errno) + "); it is left as it is";
+                return false;
+            }
+            ::close(fd);
+            const std::array<SqlParam, 1> target{SqlParam::Text(copy)};
+            if (!db_->Execute("VACUUM INTO $1", target, nullptr, error)) {
+                ::unlink(copy.c_str());
+                error = "it needs upgrading, but no copy of it could be made beside it (" + error +
+                        "); it is left as it is";
+                return false;
+            }
+            return true;
+        }
+        error = "it needs upgrading, but there is no free name for a copy beside it; it is left as it is";
+        return false;
+    }
+
+    // Makes the entry afresh from its bytes, as filing does, and compares.
+    // problem receives the differences; false only for a failure to run.
+    bool CheckSummary(std::int64_t id, std::string bytes, std::string fileName, int typeCode, std::string& problem,
+                      std::string& error)
+    {
+        ArchiveEntry kept;
+        if (!LoadArchiveEntry(*db_, id, kept, error))
+            return false;
+        ArchiveLoggerIdentity identity;
+        // The type code came from the logger's settings, not from the file.
+        if (typeCode != 0)
+            identity.TypeCode = typeCode;
+        ArchiveDownload fresh;
+        std::string refused;
+        if (!PrepareArchiveDownload(std::move(bytes), std::move(fileName), kept.Origin, identity, fresh, refused)) {
+            problem = "its bytes no longer read as a download file: " + refused;
+            return true;
+        }
+        const std::vector<std::string> differences = SummaryDifferences(kept, fresh.Entry);
+        if (!differences.empty()) {
+            problem = "its summary no longer matches its bytes:";
+            for (std::size_t i = 0; i < differences.size(); ++i)
+                problem += (i == 0 ? " " : "; ") + differences[i];
+        }
+        return true;
     }
 
     bool AddOne(const ArchiveDownload& download, ArchiveAddResult& result, std::string& error)
@@ -551,22 +693,38 @@ private:
 
 } // namespace
 
-std::unique_ptr<Archive> OpenArchive(const std::string& address, std::string& error)
+std::unique_ptr<Archive> OpenArchive(const std::string& address, std::string& error, ArchiveOpenMode mode,
+                                     std::string* notice)
 {
     const std::string description = MaskArchiveAddress(address);
     std::unique_ptr<SqlConnection> connection;
     std::string problem;
+    if (notice)
+        notice->clear();
     try {
         ArchiveStore store = ArchiveStore::Sqlite;
         std::string target;
         // An address that is neither a server's URL nor a file's name makes nothing.
-        if (ParseArchiveAddress(address, store, target, problem))
+        if (ParseArchiveAddress(address, store, target, problem)) {
+            if (store == ArchiveStore::Sqlite && mode != ArchiveOpenMode::Create) {
+                // Reading makes nothing: a mistyped path is not an empty archive.
+                std::error_code ec;
+                if (!std::filesystem::exists(std::filesystem::path(target), ec)) {
+                    error = "there is no archive at " + description;
+                    return nullptr;
+                }
+            }
             connection = store == ArchiveStore::Postgres ? OpenPostgresConnection(target, problem)
                                                          : OpenSqliteConnection(std::filesystem::path(target), problem);
-        if (connection) {
-            auto archive = std::make_unique<CSqlArchive>(std::move(connection), description);
-            if (archive->Initialise(problem))
-                return archive;
+            if (connection) {
+                auto archive = std::make_unique<CSqlArchive>(std::move(connection), description);
+                if (archive->Initialise(mode, store == ArchiveStore::Postgres, target, notice, problem))
+                    return archive;
+                if (problem == "there is no archive there") {
+                    error = "there is no archive at " + description;
+                    return nullptr;
+                }
+            }
         }
     } catch (const std::exception& ex) {
         problem = ex.what();

@@ -29,6 +29,15 @@ ArchiveDownload Prepared(const std::string& bytes, const std::string& name = "f.
     return d;
 }
 
+// A verify report in words, for a failing test's message.
+std::string Described(const ArchiveVerifyReport& report)
+{
+    std::string text;
+    for (const ArchiveMismatch& m : report.Mismatches)
+        text += "\n" + m.Record + ": " + m.Reason;
+    return text;
+}
+
 class ArchiveContract : public ::testing::Test {
 protected:
     void SetUp() override
@@ -185,13 +194,14 @@ TEST_F(ArchiveContract, VerifyNamesAnEntryAlteredBehindItsBack)
     // One entry's bytes replaced by another file of the same length, one by noise.
     AlterStoredBytes(address, swapped, CompressFileBytes(TemperatureFile("X", 2, {"1.0", "2.0"})));
     AlterStoredBytes(address, garbled, "not compressed at all");
-    std::vector<ArchiveMismatch> mismatches;
+    ArchiveVerifyReport report;
     std::string error;
     std::int64_t lastDone = 0;
-    ASSERT_TRUE(archive->Verify(mismatches, error, [&](std::int64_t done, std::int64_t) { lastDone = done; }))
+    ASSERT_TRUE(archive->Verify(report, error, nullptr, [&](std::int64_t done, std::int64_t) { lastDone = done; }))
         << error;
+    const std::vector<ArchiveMismatch>& mismatches = report.Mismatches;
     EXPECT_EQ(lastDone, 3);
-    ASSERT_EQ(mismatches.size(), 2u);
+    ASSERT_EQ(mismatches.size(), 2u) << Described(report);
     EXPECT_EQ(mismatches[0].Id, swapped);
     EXPECT_EQ(mismatches[1].Id, garbled);
     std::string bytes;
@@ -279,10 +289,10 @@ TEST_F(ArchiveContract, ConcurrentAddsLoseNothingAndMakeNoDuplicate)
         hashes.insert(e.Sha256);
     EXPECT_EQ(entries.size(), static_cast<std::size_t>(kShared + kProcesses * kOwn));
     EXPECT_EQ(hashes.size(), entries.size());
-    std::vector<ArchiveMismatch> mismatches;
+    ArchiveVerifyReport report;
     std::string error;
-    ASSERT_TRUE(archive->Verify(mismatches, error)) << error;
-    EXPECT_TRUE(mismatches.empty());
+    ASSERT_TRUE(archive->Verify(report, error)) << error;
+    EXPECT_TRUE(report.Mismatches.empty()) << Described(report);
 }
 
 } // namespace
