@@ -163,6 +163,12 @@ TEST(PostgresArchive, APasswordIsNeverShown)
     auto archive = OpenArchive(withPassword, error);
     ASSERT_TRUE(archive) << error;
     EXPECT_EQ(archive->Describe().find("Pa55word"), std::string::npos) << archive->Describe();
+    // The scheme in capitals names the same server (the client library knows it in lower case only).
+    std::string upper = withPassword;
+    upper.replace(0, std::string_view("postgresql").size(), "POSTGRESQL");
+    auto again = OpenArchive(upper, error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->Describe().find("Pa55word"), std::string::npos) << again->Describe();
     auto missing = OpenArchive("postgresql://nobody:Pa55word@/no_such_db?host=" + TheCluster().Folder.string(), error);
     EXPECT_FALSE(missing);
     EXPECT_EQ(error.find("Pa55word"), std::string::npos) << error;
