@@ -1,4 +1,5 @@
 #include "archive/archive_filing.h"
+#include "archive/event_recording.h"
 
 #include "logger/code_page.h"
 #include "logger/logger_settings.h"
@@ -104,13 +105,34 @@ std::optional<std::string> FileDownloadInArchive(const ArchiveChoice& choice, co
                                     CurrentArchiveOrigin(choice.Program, "download"), identity, downloads.front(),
                                     error))
             return Warning(savedFile, shown, error, later);
-        const std::unique_ptr<Archive> archive = OpenArchive(address.Address, error);
-        if (!archive) // the error names the archive
-            return Warning(savedFile, {}, MaskArchiveSecrets(error, address.Address), later);
+        // The download is also an event of the logger's record; one the
+        // archive cannot take now waits in the spool.
+        const ArchiveEntry& entry = downloads.front().Entry;
+        ArchiveEvent event = NewArchiveEvent("download", choice.Program);
+        event.SerialNumber = entry.SerialNumber;
+        event.TypeCode = entry.TypeCode;
+        event.Sha256 = entry.Sha256;
+        std::string notice;
+        const std::unique_ptr<Archive> archive = OpenArchive(address.Address, error, ArchiveOpenMode::Create, &notice);
+        if (!archive) { // the error names the archive
+            error = MaskArchiveSecrets(error, address.Address);
+            const std::optional<std::string> spooled =
+                RecordArchiveEventIn(nullptr, shown, error, environment, std::move(event));
+            return Warning(savedFile, {}, error, later) + (spooled ? "\n" + *spooled : std::string());
+        }
         std::vector<ArchiveAddResult> results;
-        if (!archive->Add(downloads, results, error))
-            return Warning(savedFile, archive->Describe(), MaskArchiveSecrets(error, address.Address), later);
-        return std::nullopt;
+        if (!archive->Add(downloads, results, error)) {
+            error = MaskArchiveSecrets(error, address.Address);
+            const std::optional<std::string> spooled =
+                RecordArchiveEventIn(nullptr, shown, error, environment, std::move(event));
+            return Warning(savedFile, archive->Describe(), error, later) + (spooled ? "\n" + *spooled : std::string());
+        }
+        event.EntryId = results.front().Id;
+        const std::optional<std::string> recorded =
+            RecordArchiveEventIn(archive.get(), shown, {}, environment, std::move(event));
+        if (!notice.empty())
+            return notice + (recorded ? "\n" + *recorded : std::string());
+        return recorded;
     } catch (const std::exception& ex) {
         // Out of memory and the like: still only a warning, the file is saved.
         std::string later = "vantrel archive import " + ShellWord(savedFile.string());
