@@ -5,6 +5,7 @@
 #include "archive/archive_address.h"
 #include "archive/archive_codec.h"
 #include "archive/archive_record.h"
+#include "archive/name_fold.h"
 #include "archive/sql_connection.h"
 
 #include <algorithm>
@@ -130,18 +131,6 @@ ArchiveEntry EntryOf(const SqlRow& r)
     return e;
 }
 
-// '%', '_' and the escape itself stand for themselves in a LIKE pattern.
-std::string LikePattern(std::string_view text)
-{
-    std::string pattern = "%";
-    for (char c : text) {
-        if (c == '%' || c == '_' || c == '\\')
-            pattern += '\\';
-        pattern += c;
-    }
-    return pattern + "%";
-}
-
 class CSqlArchive final : public Archive {
 public:
     CSqlArchive(std::unique_ptr<SqlConnection> connection, std::string description)
@@ -256,9 +245,11 @@ public:
         };
         if (filter.SerialNumber)
             condition("serial_number = ", NormalisedSerialNumber(*filter.SerialNumber));
-        if (filter.NameContains) {
-            condition("lower(logger_name) LIKE lower(", LikePattern(*filter.NameContains));
-            sql += ") ESCAPE '\\'";
+        // The name is matched here, not by the database: see name_fold.h.
+        if (filter.NameContains && NameLength(*filter.NameContains) > kMaxNamePatternCharacters) {
+            error = "the name to look for is longer than " + std::to_string(kMaxNamePatternCharacters) +
+                    " characters";
+            return false;
         }
         if (filter.From)
             condition("last_reading >= ", *filter.From);
@@ -275,7 +266,8 @@ public:
             return false;
         entries.clear();
         for (const SqlRow& row : rows)
-            entries.push_back(EntryOf(row));
+            if (ArchiveEntry e = EntryOf(row); !filter.NameContains || NameContains(e.LoggerName, *filter.NameContains))
+                entries.push_back(std::move(e));
         return true;
     }
 

@@ -186,6 +186,31 @@ TEST_F(ArchiveContract, ListFilters)
     EXPECT_EQ(loggers[1].Downloads, 1);
 }
 
+// Logger names are code page 1252: their letters beyond ASCII match in either
+// case on every store, whatever the database's own lower() knows.
+TEST_F(ArchiveContract, NamesMatchInEitherCaseAcrossCodePage1252)
+{
+    const std::int64_t cold = Add(TemperatureFile("K\xFChlraum", 1, {"4.0", "4.5"}));
+    const std::int64_t deep = Add(TemperatureFile("TIEFK\xDCHLER", 2, {"-18.0", "-19.0"}));
+    const std::int64_t works = Add(TemperatureFile("\x8C" "UVRE \x8A" "t\xE9", 3, {"4.0", "4.5"}));
+    auto ids = [&](const std::string& name) {
+        std::vector<std::int64_t> found;
+        for (const ArchiveEntry& e : List({.NameContains = name}))
+            found.push_back(e.Id);
+        return found;
+    };
+    using Ids = std::vector<std::int64_t>;
+    EXPECT_EQ(ids("K\xC3\x9CHL"), (Ids{cold, deep}));      // "KÜHL"
+    EXPECT_EQ(ids("k\xC3\xBChl"), (Ids{cold, deep}));      // "kühl"
+    EXPECT_EQ(ids("\xC5\x93uvre \xC5\xA1T\xC3\x89"), (Ids{works})); // "œuvre šTÉ"
+    EXPECT_EQ(ids("kuhl"), Ids{}); // a letter's case is ignored, not its accent
+
+    std::vector<ArchiveEntry> entries;
+    std::string error;
+    EXPECT_FALSE(archive->List({.NameContains = std::string(100000, 'a')}, entries, error));
+    EXPECT_NE(error.find("longer than"), std::string::npos) << error;
+}
+
 TEST_F(ArchiveContract, VerifyNamesAnEntryAlteredBehindItsBack)
 {
     const std::int64_t good = Add(TemperatureFile("A", 1, {"1.0", "2.0"}));
