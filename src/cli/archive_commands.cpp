@@ -2,6 +2,7 @@
 
 #include "archive/archive.h"
 #include "archive/archive_address.h"
+#include "cli/archive_history_command.h"
 #include "cli/cli_text.h"
 #include "io/atomic_file.h"
 #include "logger/calendar.h"
@@ -461,8 +462,8 @@ std::unique_ptr<Archive> OpenToolArchive(ToolContext& context, bool& off)
 
 int RunArchive(CCommandArguments& args, ToolContext& context)
 {
-    const std::string sub = args.Positional("archive command (import, list, show, get or verify)");
-    if (sub != "import" && sub != "list" && sub != "show" && sub != "get" && sub != "verify")
+    const std::string sub = args.Positional("archive command (import, list, show, get, verify or history)");
+    if (sub != "import" && sub != "list" && sub != "show" && sub != "get" && sub != "verify" && sub != "history")
         throw CUsageError("unknown archive command \"" + sub + "\"");
     bool off = false;
     std::unique_ptr<Archive> archive = OpenToolArchive(context, off);
@@ -480,5 +481,7 @@ int RunArchive(CCommandArguments& args, ToolContext& context)
         return RunShow(args, *archive, context);
     if (sub == "get")
         return RunGet(args, *archive, context);
+    if (sub == "history")
+        return RunArchiveHistory(args, *archive, context);
     return RunVerify(args, *archive, context);
 }

@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -150,4 +154,130 @@ TEST_F(ArchiveCommandTest, TheCommandLineChoosesTheArchive)
     EXPECT_NE(unreachable.Err.find("ann:***@"), std::string::npos) << unreachable.Err;
 }
 
+// A file that is not a download, too large for the reader to take, is refused
+// by its size before a byte of it is read: a sparse file of 200 GB is refused
+// at once, and the downloads beside it go in.
+TEST_F(ArchiveCommandTest, ImportRefusesAFileTooLargeToBeADownloadBeforeReadingIt)
+{
+    WriteFile(dir / "big" / "fridge.txt", Download("Fridge", 42, "9.5"));
+    const fs::path big = dir / "big" / "x.img";
+    WriteFile(big, "");
+    if (::truncate(big.c_str(), static_cast<off_t>(200) << 30) != 0)
+        GTEST_SKIP() << "no sparse file of 200 GB can be made here";
+    const Result r = Run({"archive", "import", (dir / "big").string()});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_NE(r.Err.find("x.img: too large to be a download file (214748364800 bytes"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Out.find("imported 1 file into"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("1 refused"), std::string::npos) << r.Out;
+}
+
+// A download of many readings, each file its own: its bytes do not compress
+// to nothing, so a batch of them needs room in the archive.
+std::string LongDownload(int serial)
+{
+    char line[96];
+    std::snprintf(line, sizeof line, "1,06/15/2009 00:00:00,%d.%d,8.0,2.0,%09d\r\n", serial % 7, serial % 10, serial);
+    std::string file = "Store " + std::to_string(serial) +
+                       ",Time,Celsius(\xB0" "C),High Alarm,Low Alarm,Serial Number\r\n" + line;
+    unsigned noise = static_cast<unsigned>(serial) * 2654435761u;
+    for (int n = 1; n < 300; ++n) {
+        const int minutes = n * 10;
+        noise = noise * 1103515245u + 12345u;
+        std::snprintf(line, sizeof line, "%d,06/%02d/2009 %02d:%02d:00,%d.%u,8.0,2.0\r\n", n + 1, 15 + minutes / 1440,
+                      minutes / 60 % 24, minutes % 60, static_cast<int>(noise >> 28), (noise >> 20) % 10);
+        file += line;
+    }
+    return file;
+}
+
+// A batch the archive cannot take (here: the files may grow no further, as on
+// a full disk) names exactly the files that are not in the archive, one a
+// line, those after the batch too, and ends with the error that stopped it.
+// The first ten files are in the archive already: they are not named.
+TEST_F(ArchiveCommandTest, ABatchThatFailsNamesEveryFileNotAdded)
+{
+    std::vector<std::string> all;
+    for (int i = 1; i <= 250; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%03d.txt", i);
+        WriteFile(dir / "in" / name, LongDownload(i));
+        all.push_back((dir / "in" / name).string());
+    }
+    std::vector<std::string> first{"archive", "import"};
+    first.insert(first.end(), all.begin(), all.begin() + 10);
+    ASSERT_EQ(Run(first).Code, 0);
+    std::uintmax_t limit = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(archive).parent_path()))
+        limit = std::max(limit, entry.file_size());
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // No file may grow beyond the archive's size now: a write past it fails, as on a full disk.
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        const Result r = Run({"archive", "import", (dir / "in").string()});
+        std::ofstream(dir / "out.txt", std::ios::binary) << r.Out;
+        std::ofstream(dir / "err.txt", std::ios::binary) << r.Err;
+        ::_exit(r.Code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string out = ReadFileBytes(dir / "out.txt");
+    const std::string err = ReadFileBytes(dir / "err.txt");
+    std::istringstream lines(err);
+    std::vector<std::string> notAdded;
+    std::string last;
+    for (std::string text; std::getline(lines, text);) {
+        const std::string suffix = ": not added";
+        if (text.size() > suffix.size() && text.ends_with(suffix))
+            notAdded.push_back(text.substr(9, text.size() - 9 - suffix.size()));
+        last = text;
+    }
+    EXPECT_EQ(notAdded, std::vector<std::string>(all.begin() + 10, all.end())) << err;
+    EXPECT_TRUE(last.starts_with("vantrel: import stopped: " + archive + ": ")) << err;
+    EXPECT_NE(out.find("240 not added"), std::string::npos) << out;
+
+    const Result list = Run({"archive", "list", "--json"});
+    ASSERT_EQ(list.Code, 0) << list.Err;
+    std::size_t entries = 0;
+    for (std::size_t at = list.Out.find("\"sha256\""); at != std::string::npos; at = list.Out.find("\"sha256\"", at + 1))
+        ++entries;
+    EXPECT_EQ(entries, 10u);
+}
+
+// One logger's downloads come in the order of their readings, however they
+// were added (an import adds a folder's files in no order of time).
+TEST_F(ArchiveCommandTest, ListGivesALoggersDownloadsInTheOrderOfTheirReadings)
+{
+    const auto logOf = [](const std::string& month) {
+        return "Fridge,Time,Celsius(\xB0" "C),Serial Number\r\n1," + month + "/15/2009 10:00:00,4.0,000000042\r\n2," +
+               month + "/15/2009 10:10:00,4.5\r\n";
+    };
+    for (const char* month : {"06", "04", "05"}) {
+        WriteFile(dir / (std::string(month) + ".txt"), logOf(month));
+        ASSERT_EQ(Run({"archive", "import", (dir / (std::string(month) + ".txt")).string()}).Code, 0);
+    }
+    const Result r = Run({"archive", "list", "--serial", "42"});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    std::istringstream lines(r.Out);
+    std::string line;
+    std::getline(lines, line); // the heading
+    std::vector<std::string> firstReadings;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields;
+        std::istringstream in(line);
+        for (std::string field; std::getline(in, field, '\t');)
+            fields.push_back(field);
+        ASSERT_GE(fields.size(), 4u) << line;
+        firstReadings.push_back(fields[0] + " " + fields[3]);
+    }
+    EXPECT_EQ(firstReadings, (std::vector<std::string>{"2 2009-04-15 10:00:00", "3 2009-05-15 10:00:00",
+                                                       "1 2009-06-15 10:00:00"}));
+}
+
 } // namespace
+
