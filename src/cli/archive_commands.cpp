@@ -4,6 +4,7 @@
 #include "archive/archive_address.h"
 #include "cli/archive_history_command.h"
 #include "cli/cli_text.h"
+#include "download_file/download_reader.h"
 #include "io/atomic_file.h"
 #include "logger/calendar.h"
 #include "readings_stats/readings_stats.h"
@@ -14,6 +15,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <new>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,8 +24,15 @@
 namespace {
 
 // Files added in one transaction: one commit per batch instead of per file,
-// and a failure loses at most the batch it stopped in, which is reported.
+// and a failure loses at most the batch it stopped in, which is reported. A
+// batch's files sit in memory together, so it is bounded by their bytes too
+// (a larger file makes a batch of its own).
 constexpr std::size_t kImportBatch = 200;
+constexpr std::uintmax_t kImportBatchBytes = std::uintmax_t{64} << 20;
+// The reader takes no more than kMaxFileReadings readings; at 256 bytes a line
+// (far more than any logger's line) and a megabyte for the header, a larger
+// file cannot be a download and is refused before a byte of it is read.
+constexpr std::uintmax_t kMaxImportFileBytes = std::uintmax_t{kMaxFileReadings} * 256 + (std::uintmax_t{1} << 20);
 
 std::string ToolProgram() { return std::string("vantrel ") + VANTREL_VERSION; }
 
@@ -117,12 +127,23 @@ bool CollectFiles(const std::vector<std::string>& paths, std::vector<std::filesy
     return ok;
 }
 
+std::string TooLarge(std::uintmax_t size)
+{
+    return "too large to be a download file (" + std::to_string(size) + " bytes, at most " +
+           std::to_string(kMaxImportFileBytes) + ")";
+}
+
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error)
 {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
     if (size < 0) {
         error = "cannot be read";
+        return false;
+    }
+    // It may have grown since its size was looked at.
+    if (static_cast<std::uintmax_t>(size) > kMaxImportFileBytes) {
+        error = TooLarge(static_cast<std::uintmax_t>(size));
         return false;
     }
     bytes.resize(static_cast<std::size_t>(size));
@@ -133,6 +154,42 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
         return false;
     }
     return true;
+}
+
+// Files read and summed up on every processor; each keeps its own result.
+void PrepareFiles(const std::vector<std::filesystem::path>& paths, const ArchiveOrigin& origin,
+                  std::vector<ArchiveDownload>& prepared, std::vector<std::string>& errors)
+{
+    const std::size_t count = paths.size();
+    prepared.assign(count, {});
+    errors.assign(count, {});
+    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    auto work = [&](std::size_t worker) {
+        for (std::size_t i = worker; i < count; i += workers) {
+            if (!errors[i].empty()) // refused already
+                continue;
+            std::string bytes;
+            try {
+                if (ReadWholeFile(paths[i], bytes, errors[i]) &&
+                    PrepareArchiveDownload(std::move(bytes), paths[i].filename().string(), origin, {}, prepared[i],
+                                           errors[i]))
+                    continue;
+            } catch (const std::bad_alloc&) {
+                errors[i] = "not enough memory to read it";
+            } catch (const std::exception& ex) {
+                errors[i] = ex.what();
+            }
+            prepared[i] = {};
+            if (errors[i].empty())
+                errors[i] = "cannot be read";
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t w = 1; w < workers && w < count; ++w)
+        threads.emplace_back(work, w);
+    work(0);
+    for (std::thread& t : threads)
+        t.join();
 }
 
 int RunImport(CCommandArguments& args, Archive& archive, ToolContext& context)
@@ -155,72 +212,104 @@ int RunImport(CCommandArguments& args, Archive& archive, ToolContext& context)
     std::size_t added = 0;
     std::size_t kept = 0;
     std::size_t refused = 0;
-    std::vector<ArchiveDownload> batch;
-    std::vector<std::string> batchNames;
+    std::size_t notAdded = 0;
     CProgressLine line(context.Err, context.ErrIsTerminal);
-    auto flush = [&]() {
-        if (batch.empty())
-            return true;
-        std::vector<ArchiveAddResult> results;
-        std::string error;
-        if (!archive.Add(batch, results, error)) {
-            line.End();
-            context.Err << "vantrel: cannot add " << batch.size()
-                        << " files (" << batchNames.front() << " to " << batchNames.back() << ") to "
-                        << archive.Describe() << ": " << error << '\n';
-            return false;
-        }
-        for (const ArchiveAddResult& r : results)
-            (r.Added ? added : kept) += 1;
-        batch.clear();
-        batchNames.clear();
-        return true;
+    auto summary = [&]() {
+        context.Out << "imported " << added << " file" << (added == 1 ? "" : "s") << " into " << archive.Describe();
+        if (kept > 0)
+            context.Out << ", " << kept << " already there";
+        if (refused > 0)
+            context.Out << ", " << refused << " refused";
+        if (notAdded > 0)
+            context.Out << ", " << notAdded << " not added";
+        context.Out << '\n';
     };
-    // Files are read and summed up on every processor, a batch at a time; the
-    // archive takes each batch in the files' order.
-    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-    for (std::size_t first = 0; first < files.size(); first += kImportBatch) {
-        const std::size_t count = std::min(kImportBatch, files.size() - first);
-        std::vector<ArchiveDownload> prepared(count);
-        std::vector<std::string> errors(count);
-        std::vector<char> good(count, 0);
-        auto work = [&](std::size_t worker) {
-            for (std::size_t i = worker; i < count; i += workers) {
-                const std::filesystem::path& path = files[first + i];
-                std::string bytes;
-                good[i] = ReadWholeFile(path, bytes, errors[i]) &&
-                          PrepareArchiveDownload(std::move(bytes), path.filename().string(), origin, {},
-                                                 prepared[i], errors[i]);
+    // A batch that fails: which of its files the archive holds after all (a
+    // commit whose answer was lost may have gone through) is asked of the
+    // archive, so exactly the files it lacks are named, with every file after
+    // the batch, and then the error that stopped the import.
+    auto stop = [&](const std::vector<ArchiveDownload>& batch, const std::vector<std::filesystem::path>& batchPaths,
+                    std::size_t untried, const std::string& error) {
+        line.End();
+        std::vector<ArchiveEntry> entries;
+        std::string problem;
+        const bool known = archive.List({}, entries, problem);
+        std::map<std::string_view, const ArchiveEntry*> held;
+        for (const ArchiveEntry& e : entries)
+            held.emplace(e.Sha256, &e);
+        if (!known)
+            context.Err << "vantrel: the archive cannot say which of the last " << batch.size()
+                        << " files it holds: " << problem << '\n';
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            const auto found = held.find(batch[i].Entry.Sha256);
+            if (found == held.end()) {
+                context.Err << "vantrel: " << batchPaths[i].string() << (known ? ": not added" : ": perhaps not added")
+                            << '\n';
+                ++notAdded;
+                continue;
             }
-        };
-        std::vector<std::thread> threads;
-        for (std::size_t w = 1; w < workers; ++w)
-            threads.emplace_back(work, w);
-        work(0);
-        for (std::thread& t : threads)
-            t.join();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (good[i]) {
+            const ArchiveOrigin& by = found->second->Origin;
+            const bool ours = by.At == origin.At && by.How == origin.How && by.Computer == origin.Computer &&
+                              by.User == origin.User && by.Program == origin.Program;
+            (ours ? added : kept) += 1;
+        }
+        for (std::size_t i = untried; i < files.size(); ++i) {
+            context.Err << "vantrel: " << files[i].string() << ": not added\n";
+            ++notAdded;
+        }
+        context.Err << "vantrel: import stopped: " << archive.Describe() << ": " << error << '\n';
+        summary();
+        return kExitFailure;
+    };
+
+    std::size_t next = 0; // the first file no batch has taken yet
+    while (next < files.size()) {
+        // The next batch: its files' sizes are looked at before any is read.
+        std::vector<std::filesystem::path> members;
+        std::vector<std::string> errors;
+        std::uintmax_t bytes = 0;
+        while (next < files.size() && members.size() < kImportBatch) {
+            std::error_code ec;
+            const std::uintmax_t size = std::filesystem::file_size(files[next], ec);
+            std::string error;
+            if (ec)
+                error = "cannot be read: " + ec.message();
+            else if (size > kMaxImportFileBytes)
+                error = TooLarge(size);
+            else if (bytes > 0 && bytes + size > kImportBatchBytes)
+                break;
+            else
+                bytes += size;
+            members.push_back(files[next++]);
+            errors.push_back(std::move(error));
+        }
+        std::vector<ArchiveDownload> prepared;
+        std::vector<std::string> preparedErrors = errors;
+        PrepareFiles(members, origin, prepared, preparedErrors);
+        std::vector<ArchiveDownload> batch;
+        std::vector<std::filesystem::path> batchPaths;
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            if (preparedErrors[i].empty()) {
                 batch.push_back(std::move(prepared[i]));
-                batchNames.push_back(files[first + i].string());
+                batchPaths.push_back(members[i]);
                 continue;
             }
             line.End();
-            context.Err << "vantrel: " << files[first + i].string() << ": " << errors[i] << '\n';
+            context.Err << "vantrel: " << members[i].string() << ": " << preparedErrors[i] << '\n';
             ++refused;
         }
-        if (!flush())
-            return kExitFailure;
-        Progress(line, "importing", first + count, files.size());
+        prepared.clear();
+        if (!batch.empty()) {
+            std::vector<ArchiveAddResult> results;
+            std::string error;
+            if (!archive.Add(batch, results, error))
+                return stop(batch, batchPaths, next, error);
+            for (const ArchiveAddResult& r : results)
+                (r.Added ? added : kept) += 1;
+        }
+        Progress(line, "importing", next, files.size());
     }
-    if (!flush())
-        return kExitFailure;
-    context.Out << "imported " << added << " file" << (added == 1 ? "" : "s") << " into " << archive.Describe();
-    if (kept > 0)
-        context.Out << ", " << kept << " already there";
-    if (refused > 0)
-        context.Out << ", " << refused << " refused";
-    context.Out << '\n';
+    summary();
     return ok && refused == 0 ? kExitOk : kExitFailure;
 }
 
