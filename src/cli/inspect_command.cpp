@@ -264,7 +264,7 @@ int RunStats(const CDownloadData& d, const std::optional<CalendarTime>& from, co
         return kExitOk;
     }
     if (excursions) {
-        const TextTable table = BuildExcursionTable(traces);
+        const TextTable table = BuildExcursionTable(WithUtf8Texts(traces));
         const bool anyLevel = std::any_of(traces.begin(), traces.end(), [](const TraceFigures& t) { return !t.Levels.empty(); });
         if (!anyLevel)
             out << kNoAlarmLevels << '\n';

@@ -4,7 +4,6 @@
 #include "chart/vantrel_graph_view.h"
 #include "download_file/series_data.h"
 #include "io/atomic_file.h"
-#include "logger/code_page.h"
 #include "readings_stats/file_digest.h"
 #include "readings_stats/readings_report.h"
 #include "readings_stats/readings_stats.h"
@@ -333,7 +332,8 @@ int LayOut(QPdfWriter& writer, QPainter* painter, const CVantrelGraphView& view,
 ReportContent BuildContent(const CDownloadData& data, const ReportRequest& request)
 {
     const ReadingRange range = ReadingsBetween(data, request.XMin, request.XMax);
-    const std::vector<TraceFigures> traces = ComputeReadingsStats(data, range);
+    const std::vector<TraceFigures> figures = ComputeReadingsStats(data, range);
+    const std::vector<TraceFigures> traces = WithUtf8Texts(figures);
     const std::filesystem::path file(QFile::encodeName(request.DownloadFile).toStdString());
 
     ReportFacts facts;
@@ -349,14 +349,14 @@ ReportContent BuildContent(const CDownloadData& data, const ReportRequest& reque
     content.Title = Text(facts.Title);
     content.Heading = Text(ReportPageHeading(facts.Logger));
     content.HeaderLines = ReportHeaderLines(facts, data, range, traces);
-    content.Stats = BuildStatsTable(traces);
+    content.Stats = BuildStatsTable(figures); // the statistics dialog's table, which converts its own texts
     for (const TraceFigures& t : traces) {
         if (t.Levels.empty())
             continue;
         std::vector<std::string> lines;
         for (const LevelFigures& l : t.Levels)
             lines.push_back(VerdictLine(t, l));
-        content.Verdicts.emplace_back(Utf8FromCp1252(t.Name), std::move(lines));
+        content.Verdicts.emplace_back(t.Name, std::move(lines));
     }
     content.Excursions = BuildExcursionTable(traces);
     return content;

@@ -19,8 +19,7 @@ std::string Lower(std::string text)
 
 std::string WithUnits(double v, int decimals, const std::string& units)
 {
-    const std::string u = Utf8FromCp1252(units);
-    return u.empty() ? FormatFixed(v, decimals) : FormatFixed(v, decimals) + " " + u;
+    return units.empty() ? FormatFixed(v, decimals) : FormatFixed(v, decimals) + " " + units;
 }
 
 bool IsPressureModeText(const std::string& title)
@@ -39,6 +38,17 @@ const TraceFigures* PrimaryReadings(const std::vector<TraceFigures>& traces)
 }
 
 } // namespace
+
+std::vector<TraceFigures> WithUtf8Texts(std::vector<TraceFigures> traces)
+{
+    for (TraceFigures& t : traces) {
+        t.Name = Utf8FromCp1252(t.Name);
+        t.Units = Utf8FromCp1252(t.Units);
+        for (LevelFigures& l : t.Levels)
+            l.Label = Utf8FromCp1252(l.Label);
+    }
+    return traces;
+}
 
 std::string FormatSpokenDuration(std::int64_t seconds)
 {
@@ -60,7 +70,7 @@ std::string FormatSpokenDuration(std::int64_t seconds)
 std::string LevelName(const LevelFigures& level)
 {
     // "High Alarm rh": the trace's units already say which quantity it bounds.
-    std::string name = Lower(Utf8FromCp1252(level.Label));
+    std::string name = Lower(level.Label);
     if (name.ends_with(" rh"))
         name.resize(name.size() - 3);
     return name;
@@ -124,7 +134,7 @@ TextTable BuildExcursionTable(const std::vector<TraceFigures>& traces)
     for (const TraceFigures& t : traces)
         for (const LevelFigures& l : t.Levels)
             for (const Excursion& e : l.List)
-                table.Rows.push_back({Utf8FromCp1252(t.Name), std::string(l.Above ? "above " : "below ") + LevelName(l),
+                table.Rows.push_back({t.Name, std::string(l.Above ? "above " : "below ") + LevelName(l),
                                       FormatIsoTimeStamp(e.Start), FormatIsoTimeStamp(e.End),
                                       FormatSpokenDuration(e.Seconds), WithUnits(e.Peak.Value, t.Decimals, t.Units),
                                       FormatIsoTimeStamp(e.Peak.Time), BeganText(e.Began), EndedText(e.Ended)});
@@ -135,20 +145,22 @@ LoggerIdentity IdentifyLogger(const CDownloadData& data, const std::string& seri
 {
     LoggerIdentity id;
     id.SerialNumber = serialNumber;
-    const std::string name = Utf8FromCp1252(data.Primary.Name);
-    const std::string units = Utf8FromCp1252(data.Primary.Units);
+    // The columns are told apart by their code page 1252 bytes; only the
+    // title is shown.
+    const std::string& name = data.Primary.Name;
+    const std::string& units = data.Primary.Units;
+    const std::string title = Utf8FromCp1252(data.Title);
     // Pressure and current files put the logger's range where others put its name.
     if (IsPressureModeText(data.Title)) {
-        const std::string range = Utf8FromCp1252(data.Title);
-        id.Model = (name.starts_with("Current") ? "Current logger (" : "Pressure logger (") + range + ")";
+        id.Model = (name.starts_with("Current") ? "Current logger (" : "Pressure logger (") + title + ")";
         return id;
     }
-    id.Name = Utf8FromCp1252(data.Title);
+    id.Name = title;
     if (units == "ppm")
         id.Model = "Carbon monoxide logger";
     else if (data.Secondary.Present)
         id.Model = "Temperature and humidity logger";
-    else if (units == "\u00B0C" || units == "\u00B0F")
+    else if (units == "\xB0" "C" || units == "\xB0" "F")
         id.Model = "Temperature logger";
     else if (name.starts_with("Current"))
         id.Model = "Current logger";
@@ -179,11 +191,11 @@ std::vector<std::pair<std::string, std::string>> ReportHeaderLines(const ReportF
             continue;
         std::string levels;
         for (const LevelFigures& l : t.Levels) {
-            levels += (levels.empty() ? "" : ", ") + Utf8FromCp1252(l.Label) + " " +
+            levels += (levels.empty() ? "" : ", ") + l.Label + " " +
                       (l.Value ? WithUnits(*l.Value, t.Decimals, t.Units) : "(no value in the range)");
             anyLevel = true;
         }
-        lines.emplace_back("Alarm levels, " + Utf8FromCp1252(t.Name), levels.empty() ? "none" : levels);
+        lines.emplace_back("Alarm levels, " + t.Name, levels.empty() ? "none" : levels);
     }
     if (!anyLevel && traces.empty())
         lines.emplace_back("Alarm levels", "none");

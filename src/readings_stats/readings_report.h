@@ -5,6 +5,11 @@
 // figures and the excursions are those of the statistics (readings_stats.h),
 // so the report, "vantrel inspect --stats" and "--excursions" cannot disagree.
 // Texts are UTF-8; numbers carry a point whatever the locale.
+//
+// The download file's texts (the logger's name, trace names, units, level
+// labels) are code page 1252 bytes. They become UTF-8 where they leave the
+// download data for the report: IdentifyLogger for the file's title, and
+// WithUtf8Texts for the figures. Every text built below takes them so.
 
 #include "readings_stats/readings_stats.h"
 
@@ -16,10 +21,16 @@
 
 inline constexpr char kDefaultReportTitle[] = "Data logger report";
 
+// The figures with the texts they took from the download file (trace name,
+// units, level labels) turned from code page 1252 into UTF-8, as the verdicts,
+// the excursion table and the header lines take them.
+std::vector<TraceFigures> WithUtf8Texts(std::vector<TraceFigures> traces);
+
 // "2 h 10 min", "40 min", "1 d 3 h", "30 s"; "0 s" for none.
 std::string FormatSpokenDuration(std::int64_t seconds);
 
 // The level as a sentence names it: "high alarm", "low alarm", "warning level".
+// The figures given to these functions carry UTF-8 texts (WithUtf8Texts).
 std::string LevelName(const LevelFigures& level);
 
 // One sentence on a trace's readings against one of its levels: "No reading
@@ -38,8 +49,8 @@ TextTable BuildExcursionTable(const std::vector<TraceFigures>& traces);
 std::string BeganText(ExcursionStart began);
 std::string EndedText(ExcursionEnd ended);
 
-// What the download file tells of the logger. The file carries no type code:
-// the model is the kind of logger its columns show.
+// What the download file tells of the logger, in UTF-8. The file carries no
+// type code: the model is the kind of logger its columns show.
 struct LoggerIdentity {
     std::string Name;         // empty where the file gives none (pressure and current files)
     std::string Model;        // "Temperature logger", "Pressure logger (PA -300 - + 300)", ...

@@ -65,7 +65,7 @@ TEST_P(Verdicts, NameEachLevelInPlainWords)
     const VerdictCase& c = GetParam();
     const CDownloadData data = Load(*c.File);
     std::vector<std::string> lines;
-    for (const TraceFigures& t : ComputeReadingsStats(data, AllReadings(data)))
+    for (const TraceFigures& t : WithUtf8Texts(ComputeReadingsStats(data, AllReadings(data))))
         for (const LevelFigures& l : t.Levels)
             lines.push_back(VerdictLine(t, l));
     EXPECT_EQ(lines, c.Lines);
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ExcursionTable, ListsEveryExcursionWithHowItEnded)
 {
     const CDownloadData data = Load(kFridge);
-    const TextTable table = BuildExcursionTable(ComputeReadingsStats(data, AllReadings(data)));
+    const TextTable table = BuildExcursionTable(WithUtf8Texts(ComputeReadingsStats(data, AllReadings(data))));
     ASSERT_EQ(table.Rows.size(), 3u);
     EXPECT_EQ(table.Rows[0], (std::vector<std::string>{"Celsius", "above high alarm", "2009-06-25 10:10:00",
                                                         "2009-06-25 10:30:00", "20 min", "12.5 \u00B0C",
@@ -148,6 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
         IdentityCase{"Current",
                      "WC -1 - +1 Inch,Time,Current(mA),Serial Number\r\n1,06/25/2009 10:00:00,4.0,000000006\r\n",
                      "", "Current logger (WC -1 - +1 Inch)", "000000006"},
+        // The name is code page 1252 in the file and UTF-8 in the report.
+        IdentityCase{"NameInCodePage1252", "K\xFChlraum \xA7" "3,Time,Fahrenheit(\xB0" "F),Serial Number\r\n"
+                                           "1,06/25/2009 10:00:00,40.0,000000008\r\n",
+                     "K\u00FChlraum \u00A73", "Temperature logger", "000000008"},
         // Empty fields are skipped as the reader skips them; no serial field, no number.
         IdentityCase{"NoSerialNumber", "Lab,,Time,Celsius(\xB0" "C)\r\n1,06/25/2009 10:00:00,4.0\r\n", "Lab",
                      "Temperature logger", ""}),
@@ -175,7 +179,7 @@ TEST(ReportHeader, StatesTheRangeCountsAndLevels)
     facts.Sha256 = "00";
     facts.MadeAt = CalendarTime{2026, 1, 2, 3, 4, 5};
     facts.Program = "VantrelGraph 5.01";
-    const auto lines = ReportHeaderLines(facts, data, range, ComputeReadingsStats(data, range));
+    const auto lines = ReportHeaderLines(facts, data, range, WithUtf8Texts(ComputeReadingsStats(data, range)));
     const auto value = [&](const std::string& label) {
         for (const auto& [l, v] : lines)
             if (l == label)
