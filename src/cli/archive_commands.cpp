@@ -3,6 +3,7 @@
 #include "archive/archive.h"
 #include "archive/archive_address.h"
 #include "cli/archive_history_command.h"
+#include "cli/review_command.h"
 #include "cli/cli_text.h"
 #include "download_file/download_reader.h"
 #include "io/atomic_file.h"
@@ -552,7 +553,8 @@ std::unique_ptr<Archive> OpenToolArchive(ToolContext& context, bool& off)
 int RunArchive(CCommandArguments& args, ToolContext& context)
 {
     const std::string sub = args.Positional("archive command (import, list, show, get, verify or history)");
-    if (sub != "import" && sub != "list" && sub != "show" && sub != "get" && sub != "verify" && sub != "history")
+    if (sub != "import" && sub != "list" && sub != "show" && sub != "get" && sub != "verify" && sub != "history" &&
+        sub != "review")
         throw CUsageError("unknown archive command \"" + sub + "\"");
     bool off = false;
     std::unique_ptr<Archive> archive = OpenToolArchive(context, off);
@@ -572,5 +574,7 @@ int RunArchive(CCommandArguments& args, ToolContext& context)
         return RunGet(args, *archive, context);
     if (sub == "history")
         return RunArchiveHistory(args, *archive, context);
+    if (sub == "review")
+        return RunArchiveReview(args, *archive, context);
     return RunVerify(args, *archive, context);
 }

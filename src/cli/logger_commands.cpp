@@ -258,18 +258,24 @@ int RunDownload(CCommandArguments& args, const DeviceChoice& device, ToolContext
                     << "; nothing was written.\n";
         return ReadButNotSaved(context);
     }
-    if (const SaveResult saved = pending.Commit(file.str()); !saved.Ok) {
+    const SaveResult saved = pending.Commit(file.str());
+    if (!saved.Ok) {
         context.Err << "vantrel: " << saved.Error << '\n';
         return ReadButNotSaved(context);
     }
+    // A file that took the name meanwhile is kept, and so are the readings, beside it.
+    const std::filesystem::path savedAs = saved.SavedAs.empty() ? path : saved.SavedAs;
+    if (!saved.SavedAs.empty())
+        context.Err << "vantrel: warning: " << path.string() << " was made by something else meanwhile; the readings "
+                    << "were saved to " << savedAs.string() << " instead.\n";
     if (const std::unique_ptr<SavedLogRecord> record = SavedLogs(context)) {
         std::string error;
         if (!record->Remember(SavedLogOf(session.Logger.Settings), error))
             context.Err << "vantrel: warning: the record of saved logs was not updated: " << error << '\n';
     }
-    FileDownloadInToolArchive(context, path, file.str(), session.Logger.Settings);
+    FileDownloadInToolArchive(context, savedAs, file.str(), session.Logger.Settings);
     if (!written.Warning.empty())
         context.Err << "vantrel: warning: " << written.Warning << '\n';
-    context.Out << "Saved " << written.LinesWritten << " readings to " << path.string() << '\n';
+    context.Out << "Saved " << written.LinesWritten << " readings to " << savedAs.string() << '\n';
     return kExitOk;
 }

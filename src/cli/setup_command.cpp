@@ -3,6 +3,9 @@
 #include "cli/cli_text.h"
 #include "cli/logger_session.h"
 #include "cli/settings_listing.h"
+#include "cli/tool_events.h"
+
+#include "archive/logger_events.h"
 #include "logger/logger.h"
 #include "logger/logger_types.h"
 #include "logger/number_format.h"
@@ -730,6 +733,7 @@ int RunSetup(CCommandArguments& args, const DeviceChoice& device, ToolContext& c
         return kExitOk;
     }
     const bool dryRun = args.Flag("--dry-run");
+    const std::string reason = TakeReason(args);
     const SetupChoices choices = ParseChoices(args);
     args.Finish();
 
@@ -780,7 +784,7 @@ int RunSetup(CCommandArguments& args, const DeviceChoice& device, ToolContext& c
         return kExitOk;
     }
 
-    if (logging && !StopFirst(session, context, true, "--yes"))
+    if (logging && !StopFirstAndRecord(session, context, true, "--yes", reason))
         return kExitFailure;
     prompter.QuietRepeats();
     CWizardSession real(session.Logger, session.Link(), prompter, session.Now(), zone);
@@ -790,6 +794,7 @@ int RunSetup(CCommandArguments& args, const DeviceChoice& device, ToolContext& c
                     << (logging ? "; it was stopped first" : "") << ".\n";
         return kExitFailure;
     }
+    RecordToolEvent(context, SetupArchiveEvent(ToolProgram(), before, session.Logger.Settings, reason));
 
     // The block in memory still counts the readings of the log before this
     // one; the logger begins the new log empty, and whether a humidity logger

@@ -1,9 +1,11 @@
 #include "io/atomic_file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +38,55 @@ int MoveWithoutReplacing(const std::filesystem::path& from, const std::filesyste
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// Makes a new file under a name that no other file has, as mkstemp() does, but
+// with the mode of any new document: open() takes the process's umask off 0666
+// as it makes the file. mkstemp() makes it private, and widening that after
+// the fact would need the umask, which only umask() itself reads, and only by
+// changing it for every thread of the program for a moment. The file's
+// descriptor, or -1 with errno set.
+int CreateUniqueFile(std::string& path, const std::string& prefix)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::uint64_t bits = (static_cast<std::uint64_t>(random()) << 32) | random();
+        std::string name = prefix;
+        for (int i = 0; i < 6; ++i, bits /= sizeof kLetters - 1)
+            name += kLetters[bits % (sizeof kLetters - 1)];
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            if (fd >= 0)
+                path = std::move(name);
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Flushes the folder's entries, so that a rename into it is on disk; 0 or an
+// errno. File systems that cannot sync a folder keep nothing to flush.
+int SyncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = ::fsync(fd) == 0 ? 0 : errno;
+    if (error == EINVAL || error == EROFS)
+        error = 0;
+    ::close(fd);
+    return error;
+}
+
+// "log (2).txt" for "log.txt" and n 2.
+std::filesystem::path NumberedName(const std::filesystem::path& name, int n)
+{
+    std::filesystem::path numbered = name.stem();
+    numbered += " (" + std::to_string(n) + ")";
+    numbered += name.extension();
+    return numbered;
+}
+
 } // namespace
 
 // Owns the temporary file until it has been put in place.
@@ -43,10 +94,10 @@ class CPendingFile::CTemporaryFile {
 public:
     explicit CTemporaryFile(const std::filesystem::path& destination)
     {
-        std::string pattern = (destination.parent_path() / ("." + destination.filename().string() + ".XXXXXX")).string();
-        fd_ = ::mkstemp(pattern.data());
+        std::string path;
+        fd_ = CreateUniqueFile(path, (destination.parent_path() / ("." + destination.filename().string() + ".")).string());
         if (fd_ >= 0)
-            path_ = pattern;
+            path_ = path;
         else
             error_ = errno;
     }
@@ -86,7 +137,6 @@ public:
     }
 
     bool Writable() const { return fd_ >= 0; }
-    void SetMode(mode_t mode) { ::fchmod(fd_, mode); }
     void Release() { path_.clear(); }
 
 private:
@@ -109,15 +159,28 @@ CPendingFile::CPendingFile(const std::filesystem::path& destination, bool replac
         error_ = SystemError("Cannot create a file in", target_.parent_path(), temp_->OpenError());
         return;
     }
-    // mkstemp makes the file private; a download file is an ordinary document.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    temp_->SetMode(0666 & ~mask);
 }
 
 CPendingFile::~CPendingFile() = default;
 
-SaveResult CPendingFile::Commit(std::string_view bytes)
+SaveResult CPendingFile::Commit(std::string_view bytes) { return Put(bytes, true); }
+
+bool CPendingFile::PutAside(SaveResult& result)
+{
+    for (int n = 2; n < 1000; ++n) {
+        const std::filesystem::path name = NumberedName(target_.filename(), n);
+        const int error = MoveWithoutReplacing(temp_->Path(), target_.parent_path() / name);
+        if (error == EEXIST)
+            continue;
+        if (error != 0)
+            return false;
+        result.SavedAs = destination_.has_parent_path() ? destination_.parent_path() / name : name;
+        return true;
+    }
+    return false;
+}
+
+SaveResult CPendingFile::Put(std::string_view bytes, bool keepAside)
 {
     SaveResult result;
     if (!Opened()) {
@@ -138,9 +201,23 @@ SaveResult CPendingFile::Commit(std::string_view bytes)
         result.Error = error == EEXIST ? "The file " + destination_.string() + " already exists."
                                        : SystemError(replaceExisting_ ? "Cannot replace" : "Cannot create",
                                                      destination_, error);
-        return result;
+        // Bytes that cannot be made again stay on disk under some name.
+        if (!keepAside)
+            return result;
+        if (!PutAside(result)) {
+            result.Error += " What was to be saved is kept in " + temp_->Path().string() + ".";
+            temp_->Release();
+            return result;
+        }
+        result.Error.clear();
     }
     temp_->Release();
+    if (const int synced = SyncFolder(target_.parent_path()); synced != 0) {
+        const std::filesystem::path& saved = result.SavedAs.empty() ? destination_ : result.SavedAs;
+        result.Error = SystemError("Cannot make sure that a power cut keeps", saved, synced);
+        result.SavedAs.clear();
+        return result;
+    }
     result.Ok = true;
     return result;
 }
@@ -148,5 +225,5 @@ SaveResult CPendingFile::Commit(std::string_view bytes)
 SaveResult SaveFileAtomically(const std::filesystem::path& destination, std::string_view bytes, bool replaceExisting)
 {
     CPendingFile file(destination, replaceExisting);
-    return file.Commit(bytes);
+    return file.Put(bytes, false);
 }

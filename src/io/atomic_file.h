@@ -1,7 +1,9 @@
 #pragma once
 // Puts a whole file in place or nothing: the bytes go to a temporary file in the
 // destination's folder, which is renamed over the destination only once every
-// byte is on disk. A failure leaves whatever stood there before untouched.
+// byte is on disk, and the folder is synced after the rename, so that what is
+// noted of the file afterwards never outlives it in a power cut. A failure
+// leaves whatever stood there before untouched.
 
 #include <filesystem>
 #include <memory>
@@ -11,6 +13,9 @@
 struct SaveResult {
     bool Ok = false;
     std::string Error;
+    // Set when a pending file's bytes were put under another name than the
+    // destination, beside it: the name the file was saved as.
+    std::filesystem::path SavedAs;
 };
 
 // With replaceExisting false an existing destination is kept and reported.
@@ -20,7 +25,12 @@ SaveResult SaveFileAtomically(const std::filesystem::path& destination, std::str
 // The same save in two steps, for work that cannot be done twice: the temporary
 // file is created first, so a destination that cannot take a file is known
 // before the work starts, and Commit then writes it and puts it in place.
-// What is not committed is removed.
+// What is not committed is removed. Bytes that were written whole are never
+// thrown away: when the destination can no longer take them (a file took the
+// name meanwhile, without replaceExisting; a folder took it), they are put
+// under the first free name "NAME (2).EXT", "NAME (3).EXT", ... beside it, and
+// SavedAs says which; when no name can be had, the temporary file is kept and
+// the error says where.
 class CPendingFile {
 public:
     // replaceExisting as for SaveFileAtomically; a destination that is a folder
@@ -38,6 +48,13 @@ public:
     SaveResult Commit(std::string_view bytes);
 
 private:
+    friend SaveResult SaveFileAtomically(const std::filesystem::path&, std::string_view, bool);
+    // keepAside: put bytes whose destination was taken under a free name.
+    SaveResult Put(std::string_view bytes, bool keepAside);
+    // Puts the written temporary file under the first free name beside the
+    // destination; true when it is there.
+    bool PutAside(SaveResult& result);
+
     class CTemporaryFile;
     std::filesystem::path destination_;
     std::filesystem::path target_;

@@ -13,7 +13,11 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
+#include <string_view>
+#include <utility>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -153,6 +157,68 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveFailure{"WriteError", {"-o", "DIR/readings.txt"}, true},
                       SaveFailure{"WriteErrorOverAnExistingFile", {"--force", "-o", "DIR/old.txt"}, true}),
     [](const ::testing::TestParamInfo<SaveFailure>& param) { return param.param.Name; });
+
+// An error stream that runs an action the first time a text appears on it:
+// something that happens while the tool is at that step.
+class CStepHook final : public std::stringbuf {
+public:
+    CStepHook(std::string text, std::function<void()> action) : text_(std::move(text)), action_(std::move(action)) {}
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        const std::streamsize written = std::stringbuf::xsputn(s, n);
+        Check();
+        return written;
+    }
+    int_type overflow(int_type c) override
+    {
+        const int_type r = std::stringbuf::overflow(c);
+        Check();
+        return r;
+    }
+
+private:
+    void Check()
+    {
+        if (action_ && str().find(text_) != std::string::npos)
+            std::exchange(action_, nullptr)();
+    }
+    std::string text_;
+    std::function<void()> action_;
+};
+
+// A file that takes the download's name while the readings come in is kept,
+// and so are the readings, which no second read could bring back: they are
+// saved beside it, the tool says where, and the record notes them as saved.
+TEST_F(DownloadProtection, AFileThatTookTheNameMeanwhileKeepsTheReadingsBesideIt)
+{
+    const fs::path target = dir / "readings.txt";
+    CStepHook errors("Downloading readings", [&] { std::ofstream(target) << "someone else's"; });
+    std::ostream err(&errors);
+    std::ostringstream out;
+    const std::string state = (dir / "state").string();
+    ToolContext context{out, err,
+                        [&state](const char* name) -> std::optional<std::string> {
+                            return std::string_view(name) == "XDG_STATE_HOME" ? std::optional(state) : std::nullopt;
+                        },
+                        true};
+    const int code = RunVantrel({"--device", "sim:" + sim, "download", "-o", target.string()}, context);
+    const std::string said = errors.str();
+
+    EXPECT_EQ(code, 0) << said;
+    EXPECT_EQ(ReadFileBytes(target), "someone else's");
+    const fs::path beside = dir / "readings (2).txt";
+    EXPECT_EQ(out.str(), "Saved 601 readings to " + beside.string() + "\n");
+    EXPECT_NE(said.find(beside.string()), std::string::npos) << said;
+    const std::string readings = ReadFileBytes(beside);
+    EXPECT_NE(readings.find("\r\n601,"), std::string::npos);
+    EXPECT_FALSE(Undownloaded());
+    const std::optional<SavedLog> last = CSavedLogFile(dir / "state" / "vantrel" / "saved-logs").LastSaved(77);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->ReadingCount, 601);
+    EXPECT_EQ(FilesIn(dir), 5u) << "logger.sim, its lock, the state folder and the two files: no temporary file";
+}
 
 // The record holds the last log saved from each logger: an earlier log of the
 // same logger does not cover the readings of a later one.

@@ -2,14 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 #include <csignal>
+#include <sys/syscall.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+
+// Every call of umask() in this test program, the only way to change the
+// process's umask, passes here and is counted.
+std::atomic<int> umaskCalls{0};
+extern "C" mode_t umask(mode_t mask) noexcept
+{
+    ++umaskCalls;
+    return static_cast<mode_t>(::syscall(SYS_umask, mask));
+}
 
 namespace {
 
@@ -128,6 +141,99 @@ TEST_F(AtomicFileTest, PendingFileHoldsItsPlaceUntilCommittedAndLeavesNothingOth
     EXPECT_FALSE(pending.Commit("again").Ok) << "a committed file is not written twice";
     EXPECT_EQ(Read(file), "readings");
     EXPECT_EQ(FilesInDir(), 1u);
+}
+
+// Bytes that cannot be made again are never thrown away because the
+// destination can no longer take them: they go under the first free name
+// beside it, and the result says which.
+TEST_F(AtomicFileTest, APendingFileWhoseNameWasTakenMeanwhileIsSavedBesideIt)
+{
+    struct Case {
+        const char* Name;
+        std::string Destination;
+        bool Replace;
+        std::vector<std::string> TakenMeanwhile; // files, or folders when ending in '/'
+        std::string SavedAs;
+    };
+    const Case cases[] = {
+        {"a file took the name", "log.txt", false, {"log.txt"}, "log (2).txt"},
+        {"the first free name is taken too", "log.txt", false, {"log.txt", "log (2).txt"}, "log (3).txt"},
+        {"a folder took the name", "log.txt", true, {"log.txt/"}, "log (2).txt"},
+        {"a name without an extension", "log", false, {"log"}, "log (2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        CPendingFile pending(dir / c.Destination, c.Replace);
+        ASSERT_TRUE(pending.Opened()) << pending.Error();
+        for (const std::string& taken : c.TakenMeanwhile) {
+            if (taken.ends_with('/'))
+                fs::create_directories(dir / taken);
+            else
+                std::ofstream(dir / taken, std::ios::binary) << "someone else's";
+        }
+        const SaveResult result = pending.Commit("readings");
+        ASSERT_TRUE(result.Ok) << result.Error;
+        EXPECT_EQ(result.SavedAs, dir / c.SavedAs);
+        EXPECT_EQ(Read(dir / c.SavedAs), "readings");
+        for (const std::string& taken : c.TakenMeanwhile) {
+            if (!taken.ends_with('/')) {
+                EXPECT_EQ(Read(dir / taken), "someone else's") << taken;
+            }
+        }
+        EXPECT_EQ(FilesInDir(), c.TakenMeanwhile.size() + 1) << "no temporary file is left behind";
+    }
+
+    // Where the destination could take the file, it is saved there and SavedAs stays empty.
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    CPendingFile pending(dir / "log.txt", false);
+    const SaveResult result = pending.Commit("readings");
+    ASSERT_TRUE(result.Ok) << result.Error;
+    EXPECT_TRUE(result.SavedAs.empty());
+}
+
+// A file that can be written again is not put elsewhere: the save refuses.
+TEST_F(AtomicFileTest, AnAtomicSaveWhoseNameWasTakenIsRefusedNotPutAside)
+{
+    std::ofstream(dir / "log.txt", std::ios::binary) << "someone else's";
+    const SaveResult result = SaveFileAtomically(dir / "log.txt", "settings", false);
+    EXPECT_FALSE(result.Ok);
+    EXPECT_TRUE(result.SavedAs.empty());
+    EXPECT_EQ(Read(dir / "log.txt"), "someone else's");
+    EXPECT_EQ(FilesInDir(), 1u);
+}
+
+// A saved file is an ordinary document: the process's umask taken off 0666,
+// in both ways of saving.
+TEST_F(AtomicFileTest, ASavedFileHasTheModeTheUmaskGives)
+{
+    const mode_t previous = ::umask(022);
+    for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{077}, mode_t{0}}) {
+        SCOPED_TRACE(mask);
+        ::umask(mask);
+        ASSERT_TRUE(SaveFileAtomically(dir / "saved.txt", "x", true).Ok);
+        CPendingFile pending(dir / "pending.txt", true);
+        ASSERT_TRUE(pending.Commit("x").Ok);
+        for (const char* name : {"saved.txt", "pending.txt"}) {
+            struct stat st {};
+            ASSERT_EQ(::stat((dir / name).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << name;
+        }
+    }
+    ::umask(previous);
+}
+
+// The umask belongs to the whole process: a save must never change it, not
+// even for a moment, or a file another thread makes meanwhile is open to all.
+TEST_F(AtomicFileTest, SavingNeverChangesTheProcesssUmask)
+{
+    const int before = umaskCalls;
+    ASSERT_TRUE(SaveFileAtomically(dir / "saved.txt", "x", true).Ok);
+    CPendingFile pending(dir / "pending.txt", false);
+    ASSERT_TRUE(pending.Commit("x").Ok);
+    EXPECT_EQ(umaskCalls, before);
 }
 
 } // namespace
