@@ -104,8 +104,12 @@ TEST_F(DownloadArchive, AnArchiveThatCannotBeWrittenIsAWarningAndTheDownloadSucc
                           0),
               0u)
         << r.Err;
-    // The archive came from the environment, which the later command still sees.
-    EXPECT_NE(r.Err.find("\nvantrel archive import " + file.string() + "\n"), std::string::npos) << r.Err;
+    // The archive came from the environment, which the shell the command is
+    // pasted into may not have: the command names it.
+    EXPECT_NE(r.Err.find("\nvantrel --archive " + (dir / "blocker" / "archive.sqlite3").string() + " archive import " +
+                         file.string() + "\n"),
+              std::string::npos)
+        << r.Err;
 }
 
 TEST_F(DownloadArchive, AnArchiveThatIsOffIsLeftAlone)
