@@ -328,6 +328,11 @@ bool ReadDataLine(std::string_view line, std::size_t index, CDownloadData& data)
             !TakeLevel(tokens, secondary.LowPresent, low))
             return false;
         secondary.Data.Set(CSeriesData::ReadingsSet).SetPoint(index, x, ValueOf(*second));
+        // Drawn as the 0 it reads as; noted, as no figure may take it for one.
+        if (Contains(UpperCase(*second), kSuspend)) {
+            secondary.Suspended.resize(std::max(secondary.Suspended.size(), index + 1));
+            secondary.Suspended[index] = true;
+        }
         secondary.Data.Set(CSeriesData::HighSet).SetPoint(index, x, high);
         secondary.Data.Set(CSeriesData::LowSet).SetPoint(index, x, low);
     }

@@ -72,6 +72,7 @@ void CSeriesData::Reset()
     ExtraLabel.clear();
     Present = HighPresent = LowPresent = ExtraPresent = false;
     DecimalPlaces = 0;
+    Suspended.clear();
 }
 
 namespace {

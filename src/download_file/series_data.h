@@ -121,6 +121,12 @@ public:
     bool LowPresent = false;
     bool ExtraPresent = false; // primary only
     int DecimalPlaces = 0;     // primary only: digits after the point of the readings
+    // The readings the file writes as "SUSPEND" that the readings set still
+    // holds as a number: the secondary quantity's, which reads them as 0 and
+    // draws them so. They have no value, and figures the suite works out of
+    // the readings count them as missing. By reading index; empty when none.
+    std::vector<bool> Suspended;
+    bool IsSuspended(std::size_t index) const { return index < Suspended.size() && Suspended[index]; }
 
 private:
     SeriesKind kind_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -126,6 +127,21 @@ std::vector<Excursion> FindExcursions(const CDownloadData& data, const CChartDat
     return list;
 }
 
+// The readings as figures take them: one the file writes as "SUSPEND" has no
+// value, also where the series holds it as the number the chart draws (a
+// failed humidity sensor's 0 %rh is no excursion to 0 %rh).
+const CChartDataSet& ReadingsOf(const CSeriesData& series, std::size_t set, std::optional<CChartDataSet>& copy)
+{
+    const CChartDataSet& values = series.Data.Set(set);
+    if (set != CSeriesData::ReadingsSet || series.Suspended.empty())
+        return values;
+    copy = values;
+    for (std::size_t i = 0; i < series.Suspended.size() && i < copy->StoredPoints(); ++i)
+        if (series.Suspended[i])
+            copy->SetPoint(i, copy->X(i), kGapValue);
+    return *copy;
+}
+
 TraceFigures Figures(const CDownloadData& data, const CSeriesData& series, std::size_t set, ReadingRange range,
                      double activationEnergy)
 {
@@ -135,7 +151,8 @@ TraceFigures Figures(const CDownloadData& data, const CSeriesData& series, std::
     f.Name = set == CSeriesData::ExtraSet ? series.ExtraLabel : series.Name;
     f.Units = series.Units;
     f.Decimals = series.Kind() == SeriesKind::Primary && set == CSeriesData::ReadingsSet ? series.DecimalPlaces : 1;
-    const CChartDataSet& values = series.Data.Set(set);
+    std::optional<CChartDataSet> suspendedAsGaps;
+    const CChartDataSet& values = ReadingsOf(series, set, suspendedAsGaps);
     const long last = std::min(range.Last, values.LastPoint());
     const auto timeOf = [&](long i) { return data.TimeAt(static_cast<double>(i) * data.Interval); };
 

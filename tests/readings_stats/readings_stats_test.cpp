@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <sstream>
@@ -526,3 +527,53 @@ TEST(ExcursionPeak, IsTheFirstLowestAndTheLogsStartIsNamed)
     EXPECT_EQ(low.List[0].Peak.Time, At(10, 10));
     EXPECT_EQ(low.List[0].Seconds, 1800);
 }
+
+namespace {
+
+// A failed humidity sensor writes SUSPEND in the humidity column. The chart
+// draws it as 0 %rh, as ever; the figures count it as the missing reading it
+// is, never as a reading of 0 %rh below the low alarm.
+TEST(SuspendedHumidity, IsAMissingReadingNotAnExcursionToZero)
+{
+    const CDownloadData data = Load("Room,Time,Celsius(\xB0" "C),Humidity(%rh),Low Alarm rh,dew point(\xB0" "C)\r\n"
+                                    "1,06/25/2009 10:00:00,20.0,50.0,30.0,9.0\r\n"
+                                    "2,06/25/2009 10:10:00,20.0,SUSPEND,30.0,Error\r\n"
+                                    "3,06/25/2009 10:20:00,20.0,suspended,30.0,Error\r\n"
+                                    "4,06/25/2009 10:30:00,20.0,20.0,30.0,-4.0\r\n"
+                                    "5,06/25/2009 10:40:00,20.0,0.0,30.0,Error\r\n");
+    // The chart's data keep the 0 the reader has always made of it.
+    EXPECT_EQ(data.Secondary.Data.Set(CSeriesData::ReadingsSet).Y(1), 0.0);
+    EXPECT_TRUE(data.Secondary.IsSuspended(1));
+    EXPECT_TRUE(data.Secondary.IsSuspended(2));
+    EXPECT_FALSE(data.Secondary.IsSuspended(4)) << "a reading of 0.0 is a reading";
+
+    const std::vector<TraceFigures> traces = ComputeReadingsStats(data, AllReadings(data));
+    const auto humidity = std::find_if(traces.begin(), traces.end(),
+                                       [](const TraceFigures& t) { return t.Series == SeriesKind::Secondary; });
+    ASSERT_NE(humidity, traces.end());
+    EXPECT_EQ(humidity->Readings, 3);
+    EXPECT_EQ(humidity->Missing, 2);
+    EXPECT_EQ(humidity->Gaps, 1);
+    ASSERT_TRUE(humidity->Min);
+    EXPECT_EQ(humidity->Min->Value, 0.0);
+    EXPECT_EQ(humidity->Min->Time, At(10, 40));
+    ASSERT_TRUE(humidity->Mean);
+    EXPECT_NEAR(*humidity->Mean, 70.0 / 3, 1e-9);
+    const LevelFigures& low = humidity->Levels.at(0);
+    // Readings 4 and 5 only: the first after the gap the suspended ones make.
+    ASSERT_EQ(low.List.size(), 1u);
+    EXPECT_EQ(low.List[0].Start, At(10, 30));
+    EXPECT_EQ(low.List[0].Began, ExcursionStart::AfterGap);
+    EXPECT_EQ(low.Readings, 2);
+    ASSERT_TRUE(low.Share);
+    EXPECT_NEAR(*low.Share, 2.0 / 3, 1e-9);
+
+    // A document read again holds no mark of the file before.
+    CDownloadData reused = data;
+    std::istringstream in(kFile);
+    CScriptedPrompter prompter;
+    ASSERT_TRUE(ReadDownloadStream(in, static_cast<std::int64_t>(kFile.size()), reused, prompter));
+    EXPECT_TRUE(reused.Secondary.Suspended.empty());
+}
+
+} // namespace
