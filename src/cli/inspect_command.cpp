@@ -16,6 +16,7 @@
 #include <charconv>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -316,6 +317,11 @@ int RunInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
             err << file << ": " << refusal << '\n';
         return kExitFailure;
     }
+    // A range the readings do not reach would report nothing as if all were well.
+    for (const auto& [name, time] : {std::pair{"--from", fromTime}, std::pair{"--to", toTime}})
+        if (time)
+            if (std::string outside = TimeOutsideReadings(data, name, *time); !outside.empty())
+                throw CUsageError(std::move(outside));
     if (stats || excursions)
         return RunStats(data, fromTime, toTime, activationEnergy, json, excursions, out);
     if (json)

@@ -14,6 +14,7 @@
 #include "logger/clock.h"
 #include "logger/prompter.h"
 #include "readings_stats/file_digest.h"
+#include "readings_stats/readings_stats.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -85,15 +86,11 @@ int MakeReportFromCommandLine(const ReportCommandLine& command, const Clock& clo
     view.Chart().RenderInto(fonts);
     if (!read.get())
         return 1;
-    // The file's own readings: one of a file of one reading, whatever the document shows.
-    const double lastX = data.SingleReading ? 0.0 : data.LastX();
-    const CalendarTime first = data.TimeAt(0);
-    const CalendarTime last = data.TimeAt(lastX);
     for (const TimeOption* option : {&from, &to}) {
-        if (option->Time && (*option->Time < first || *option->Time > last)) {
-            err << option->Name << " " << FormatIsoTimeStamp(*option->Time)
-                << " lies outside the file's readings, which run from " << FormatIsoTimeStamp(first) << " to "
-                << FormatIsoTimeStamp(last) << "\n";
+        if (!option->Time)
+            continue;
+        if (const std::string outside = TimeOutsideReadings(data, option->Name, *option->Time); !outside.empty()) {
+            err << outside << "\n";
             return kWrongCommandLine;
         }
     }

@@ -249,6 +249,17 @@ ReadingRange ReadingsBetween(const CDownloadData& data, double xMin, double xMax
 
 ReadingRange AllReadings(const CDownloadData& data) { return {0, LastReading(data)}; }
 
+std::string TimeOutsideReadings(const CDownloadData& data, std::string_view option, const CalendarTime& time)
+{
+    // The file's own readings: one of a file of one reading, whatever the document shows.
+    const CalendarTime first = data.TimeAt(0);
+    const CalendarTime last = data.TimeAt(static_cast<double>(LastReading(data)) * data.Interval);
+    if (!(time < first) && !(last < time))
+        return {};
+    return std::string(option) + " " + FormatIsoTimeStamp(time) + " lies outside the file's readings, which run from " +
+           FormatIsoTimeStamp(first) + " to " + FormatIsoTimeStamp(last);
+}
+
 double MeanKineticTemperature(std::span<const double> kelvin, double activationEnergy)
 {
     // A temperature at or below absolute zero is no temperature.

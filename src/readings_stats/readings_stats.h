@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The activation energy of the mean kinetic temperature, kJ/mol, unless the
@@ -95,6 +96,12 @@ struct ReadingRange {
 ReadingRange ReadingsBetween(const CDownloadData& data, double xMin, double xMax);
 // Every reading of the file.
 ReadingRange AllReadings(const CDownloadData& data);
+// Why a time given for a range (option names it: "--from", "--to") is none
+// the file's readings reach: "--from 2009-06-25 09:00:00 lies outside the
+// file's readings, which run from 2009-06-25 10:00:00 to 2009-06-25
+// 12:00:00"; empty when it lies within them. Every command that takes a range
+// refuses such a time the same way.
+std::string TimeOutsideReadings(const CDownloadData& data, std::string_view option, const CalendarTime& time);
 
 // The figures of every shown readings trace (primary readings, dew point,
 // secondary readings), in that order.

@@ -194,6 +194,38 @@ TEST_F(Inspect, StatsRangeAndActivationEnergyOutOfBounds)
     EXPECT_EQ(Vantrel({"inspect", file, "--stats", "--from", "2009-06-25 11:00", "--to", "2009-06-25 11:00"}).Code, 0);
 }
 
+// A range the file's readings do not reach is a wrong command line for both
+// views, as for the report, never "No excursions." of readings never looked at.
+TEST_F(Inspect, ARangeOutsideTheReadingsIsAWrongCommandLine)
+{
+    const std::string file = Write("lab.txt", kHumidityFile);
+    const struct {
+        std::vector<std::string> Options;
+        const char* Message;
+    } cases[] = {
+        {{"--from", "2009-06-25 09:00"}, "--from 2009-06-25 09:00:00 lies outside"},
+        {{"--from", "2009-06-25 12:00:01"}, "--from 2009-06-25 12:00:01 lies outside"},
+        {{"--to", "2009-06-25 09:59:59"}, "--to 2009-06-25 09:59:59 lies outside"},
+        {{"--from", "2009-06-26 10:00", "--to", "2009-06-26 11:00"}, "--from 2009-06-26 10:00:00 lies outside"},
+        {{"--from", "2009-06-25 10:00", "--to", "2009-06-26 11:00"}, "--to 2009-06-26 11:00:00 lies outside"},
+    };
+    for (const char* view : {"--stats", "--excursions"})
+        for (const auto& c : cases) {
+            std::vector<std::string> args{"inspect", file, view};
+            args.insert(args.end(), c.Options.begin(), c.Options.end());
+            const ToolRun run = Vantrel(args);
+            EXPECT_EQ(run.Code, 2) << view << ' ' << c.Message;
+            EXPECT_NE(run.Err.find(std::string(c.Message) +
+                                   " the file's readings, which run from 2009-06-25 10:00:00 to 2009-06-25 12:00:00"),
+                      std::string::npos)
+                << run.Err;
+            EXPECT_TRUE(run.Out.empty()) << run.Out;
+        }
+    // The first and the last reading themselves lie within.
+    EXPECT_EQ(Vantrel({"inspect", file, "--excursions", "--from", "2009-06-25 10:00", "--to", "2009-06-25 12:00"}).Code,
+              0);
+}
+
 // Above the high alarm from the first reading, below the low alarm at the third
 // until a suspended reading; --from cuts the first away. A file without alarm
 // levels and one that stays within them say so.
