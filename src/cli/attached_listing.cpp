@@ -4,10 +4,13 @@
 
 std::string AttachedLoggerLine(const AttachedLogger& logger)
 {
+    // A name or a path is shown, never obeyed: a tab or a line end in it would
+    // make fields or loggers of its own, an escape sequence would reach the terminal.
     std::string line = std::to_string(logger.Index) + '\t';
     if (!logger.Usable)
-        return line + "-\t-\t-\tUnusable: " + logger.Problem + " (" + logger.Location + ")";
-    return line + SerialText(logger.SerialNumber()) + '\t' + Utf8FromCp1252(logger.Name()) + '\t' +
+        return line + "-\t-\t-\tUnusable: " + TerminalText(logger.Problem) + " (" + TerminalText(logger.Location) +
+               ")";
+    return line + SerialText(logger.SerialNumber()) + '\t' + TerminalText(Utf8FromCp1252(logger.Name())) + '\t' +
            std::string(logger.Model()) + '\t' + std::string(logger.State());
 }
 

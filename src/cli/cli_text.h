@@ -46,5 +46,14 @@ void WriteLines(std::ostream& out, std::string_view text);
 // not UTF-8 or holds a character the code page lacks.
 bool Cp1252FromUtf8(std::string_view utf8, std::string& cp1252);
 
-// Text for a JSON string literal (quotes included), from UTF-8.
+// Text for a JSON string literal (quotes included), from UTF-8. It is valid
+// JSON whatever the bytes: those that are not UTF-8 (a file name can hold any)
+// come out as the four characters \xNN.
 std::string JsonString(std::string_view utf8);
+
+// Text for a terminal, from text that may hold anything (a logger's name made
+// UTF-8, a file's path): control characters come out escaped (\n, \t, \x1b,
+// \u009b), a backslash doubled, bytes that are not UTF-8 as \xNN. A name can
+// then neither make one line of a listing look like two nor reach the terminal
+// as a control sequence.
+std::string TerminalText(std::string_view text);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -113,6 +114,61 @@ TEST_F(SeveralLoggers, DevicesListsIndexSerialNameModelAndStateOfEachAndTheDamag
     EXPECT_EQ(empty.Code, 0);
     EXPECT_EQ(empty.Out, "");
     EXPECT_EQ(empty.Err, "No logger attached.\n");
+}
+
+// Whether text is UTF-8 throughout, as JSON must be.
+bool IsUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
+                                                   : (lead & 0xF8) == 0xF0 ? 4 : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+// A logger's name is whatever was set up in it, and a rack file's name is any
+// bytes: neither may make one logger's line look like two, reach the terminal
+// as a control sequence, or make --json invalid. They are shown, escaped.
+TEST_F(SeveralLoggers, DevicesShowsAnyNameAndPathWithoutObeyingIt)
+{
+    const auto addNamed = [&](const std::string& file, std::uint32_t serial, const char* name) {
+        SimulatedLoggerState state;
+        state.Settings.SetTypeCode(1);
+        state.Settings.SetSerialNumber(serial);
+        state.Settings.SetSampleInterval(60);
+        state.Settings.SetMemorySlots(16383);
+        state.Settings.SetLoggerName(name);
+        std::string error;
+        ASSERT_TRUE(CSimulatedLoggerFile(rack / file).Create(state, true, error)) << error;
+    };
+    addNamed("a.sim", 111, "A\n1\t000000999");
+    addNamed("b.sim", 222, "\x1b[31mR\x81\\");
+    Damage("\xfe" "d.sim");
+    addNamed("\xff" "c.sim", 333, "Plain");
+
+    const Result list = OnRack({"devices"});
+    ASSERT_EQ(list.Code, 0) << list.Err;
+    EXPECT_EQ(list.Out, "0\t000000111\tA\\n1\\t000000999\tVT-USB-T\tStopped\n"
+                        "1\t000000222\t\\x1b[31mR\\u0081\\\\\tVT-USB-T\tStopped\n"
+                        "2\t-\t-\t-\tUnusable: not a simulated logger state file (" +
+                            rack.string() + "/\\xfed.sim)\n"
+                        "3\t000000333\tPlain\tVT-USB-T\tStopped\n");
+
+    const Result json = OnRack({"devices", "--json"});
+    ASSERT_EQ(json.Code, 0) << json.Err;
+    EXPECT_TRUE(IsUtf8(json.Out)) << json.Out;
+    for (const std::string& expected :
+         {std::string("\"name\": \"A\\n1\\t000000999\""), std::string("\"name\": \"\\u001b[31mR\xc2\x81\\\\\""),
+          "\"location\": \"" + rack.string() + "/\\\\xffc.sim\"",
+          "\"location\": \"" + rack.string() + "/\\\\xfed.sim\""})
+        EXPECT_NE(json.Out.find(expected), std::string::npos) << expected << "\nin:\n" << json.Out;
 }
 
 TEST_F(SeveralLoggers, OneLoggerInTheFolderWorksAsItsStateFileAlone)
