@@ -1,10 +1,13 @@
 #include "config_app/vantrel_usb_app.h"
 
+#include "archive/event_recording.h"
+#include "archive/logger_events.h"
 #include "desktop/about_dialog.h"
 #include "config_app/attached_monitor.h"
 #include "config_app/logger_choice.h"
 #include "config_app/main_frame.h"
 #include "config_app/vantrel_usb_view.h"
+#include "logger/prompter.h"
 #include "status_download/status_info_form.h"
 #include "status_download/stop_info_form.h"
 #include "wizard_pages/wizard_pages.h"
@@ -28,6 +31,22 @@ void CVantrelUSBApp::InitInstance()
     auto* menu = new CVantrelUSBView(logger_, link_, services_, *this, frame_->ClientArea());
     menu->SetSavedLogRecord(savedLogs_);
     menu->SetLoggerChoice(choice_);
+    menu->SetStopRecorder(
+        [this](const LoggerSettings& settings) { RecordEvent(LoggerArchiveEvent("stop", {}, settings)); });
+    wizard_.Committed = [this](const CWizardSession& session, const LoggerSettings& written) {
+        // Entered through the menu, the set-up has noted the block it began
+        // with; without it the record says nothing of a before.
+        ArchiveEvent event = SetupArchiveEvent({}, session.Begun().value_or(written), written);
+        if (!session.Begun()) {
+            event.SettingsBefore.clear();
+            event.Changes.clear();
+        }
+        RecordEvent(std::move(event));
+    };
+    if (factory_)
+        factory_->RecordWritten = [this](const LoggerSettings& before, std::span<const std::uint8_t, 256> record) {
+            RecordEvent(CalibrationArchiveEvent({}, before, record));
+        };
     doc_.AddView(menu);
     menu->InitialUpdate();
     frame_->FitToPage(menu->PageSize());
@@ -101,6 +120,9 @@ CFormPage* CVantrelUSBApp::ShowPage(int index)
         return nullptr;
     if (requested == previous)
         return previous;
+    // A set-up begins: the block as the logger holds it is what it changes.
+    if (previous == Page(kMainMenuPage) && index != 5 && index != 6)
+        wizard_.NoteBegin(logger_.Settings);
     currentPage_ = index;
     if (index == kMainMenuPage && monitor_ != nullptr)
         monitor_->Forget();
@@ -116,4 +138,14 @@ void CVantrelUSBApp::ShowAbout()
 {
     CAboutDialog about(frame_.get());
     about.exec();
+}
+
+void CVantrelUSBApp::RecordEvent(ArchiveEvent event)
+{
+    if (!archive_)
+        return;
+    const ArchiveChoice choice = archive_();
+    event.Program = choice.Program;
+    if (const std::optional<std::string> warning = RecordArchiveEvent(choice, std::move(event)))
+        services_.Prompt.Ask(*warning, MessageIcon::Warning, MessageButtons::Ok);
 }

@@ -2,6 +2,7 @@
 // The configuration program: the logger object and the readings buffer, the
 // main window with its table of 20 pages, and the switch between them.
 
+#include "archive/archive_event.h"
 #include "config_app/vantrel_usb_doc.h"
 #include "desktop/archive_setting.h"
 #include "desktop/desktop_services.h"
@@ -65,6 +66,11 @@ public:
     void ShowAbout();
 
 private:
+    // Files what the program just did to a logger in the archive, under the
+    // archive's program name; a warning when it waits in the spool. Without an
+    // archive nothing is filed.
+    void RecordEvent(ArchiveEvent event);
+
     CFormPage* CreatePage(int index);
 
     CDesktopServices services_;

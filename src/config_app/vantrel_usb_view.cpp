@@ -101,7 +101,11 @@ bool CVantrelUSBView::StopIfLogging(const Message& delayed, const Message& pushB
     const Message& question = s.IsDelayedStartPending() ? delayed : s.IsPushButtonPending() ? pushButton : logging;
     if (services_.Prompt.Show(question) != MessageAnswer::Yes)
         return false;
-    return StopLogger(logger_, link_, services_.Prompt);
+    if (!StopLogger(logger_, link_, services_.Prompt))
+        return false;
+    if (stopped_)
+        stopped_(logger_.Settings);
+    return true;
 }
 
 void CVantrelUSBView::OnSetup()

@@ -7,10 +7,12 @@
 #include "desktop/desktop_services.h"
 #include "desktop/form_page.h"
 
+#include <functional>
 #include <vector>
 
 class CLogger;
 class CLoggerChoice;
+class LoggerSettings;
 class CUsbLink;
 class SavedLogRecord;
 class QLabel;
@@ -29,6 +31,9 @@ public:
     // Which of several attached loggers each command uses; none talks to the
     // first logger found.
     void SetLoggerChoice(CLoggerChoice* choice) { choice_ = choice; }
+    // Told of each stop the logger accepted, with the block read back; the
+    // program files it as the logger's record.
+    void SetStopRecorder(std::function<void(const LoggerSettings&)> recorder) { stopped_ = std::move(recorder); }
 
     QPushButton* SetupButton() const { return setupButton_; }
     QPushButton* StopAndDownloadButton() const { return stopButton_; }
@@ -64,4 +69,5 @@ private:
     QPushButton* stopButton_;
     QPushButton* graphButton_;
     QLabel* attachedLabel_;
+    std::function<void(const LoggerSettings&)> stopped_;
 };

@@ -173,7 +173,12 @@ bool CFactoryCalibration::Write(std::uint8_t actionCode)
 
 bool CFactoryCalibration::Send()
 {
-    return WriteSettingsFrom(services_.Logger, services_.Link, services_.Prompt, record_.Bytes());
+    const LoggerSettings before = services_.Logger.Settings;
+    if (!WriteSettingsFrom(services_.Logger, services_.Link, services_.Prompt, record_.Bytes()))
+        return false;
+    if (memory_.RecordWritten)
+        memory_.RecordWritten(before, record_.Bytes());
+    return true;
 }
 
 void CFactoryCalibration::TakeLiveReading(int level)

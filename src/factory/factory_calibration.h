@@ -7,9 +7,12 @@
 #include "factory/factory_operation.h"
 #include "factory/factory_record.h"
 #include "logger/calendar.h"
+#include "logger/logger_settings.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <optional>
 #include <string>
 
@@ -64,6 +67,10 @@ struct FactoryCalMemory {
     std::uint32_t NextSerialNumber = kDefaultSerialNumber;
     float CapScalar = kCapScalarNotChosen;
     std::string RecordFilePath; // empty: not chosen yet
+    // Told of each factory record the logger accepted: the block it held
+    // before and the record written; the program files it as the logger's
+    // record. None: nobody is told.
+    std::function<void(const LoggerSettings& before, std::span<const std::uint8_t, 256> record)> RecordWritten;
 };
 
 // What the dialog asks of its window beyond messages.

@@ -28,6 +28,10 @@ std::string_view ThermocoupleUnitsText(bool fahrenheit) { return fahrenheit ? "\
 
 bool CommitSettings(CWizardSession& session, const CalendarTime& start, std::uint32_t delaySeconds, bool pushButton)
 {
-    return StartLogger(session.Logger(), session.Link(), session.Messages(), start.Year, start.Month, start.Day,
-                       start.Hour, start.Minute, start.Second, delaySeconds, pushButton);
+    if (!StartLogger(session.Logger(), session.Link(), session.Messages(), start.Year, start.Month, start.Day,
+                     start.Hour, start.Minute, start.Second, delaySeconds, pushButton))
+        return false;
+    if (session.Committed)
+        session.Committed(session, session.Settings());
+    return true;
 }

@@ -27,8 +27,11 @@
 //    OnClockTick() every 500 ms.
 
 #include "logger/calendar.h"
+#include "logger/logger_settings.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 class CLogger;
 class CUsbLink;
@@ -133,7 +136,17 @@ public:
     bool StartClockFlag = false;     // CSetupStartForm
     bool StartModeClockFlag = false; // CSetupPushToStartForm
 
+    // The block as the logger held it when this set-up began: the program
+    // notes it as it enters the wizard, so that the record of the set-up can
+    // say what changed.
+    void NoteBegin(const LoggerSettings& settings) { begun_ = settings; }
+    const std::optional<LoggerSettings>& Begun() const { return begun_; }
+    // Told of each set-up the logger accepted, after the write, with the block
+    // written; none: nobody is told.
+    std::function<void(const CWizardSession& session, const LoggerSettings& written)> Committed;
+
 private:
+    std::optional<LoggerSettings> begun_;
     CLogger& logger_;
     CUsbLink& link_;
     Prompter& prompter_;

@@ -53,6 +53,8 @@ void CAppHarness::Start()
 {
     app_ = std::make_unique<CVantrelUSBApp>(counting_, CDesktopServices{prompter, files, launcher, clock, dates}, zone);
     app_->UseSavedLogRecord(savedLogs);
+    if (archive)
+        app_->UseArchive(archive);
     app_->InitInstance();
 }
 

@@ -88,6 +88,8 @@ public:
     CNoDaylightSaving zone;
     // The record of saved logs the program is given at start; none by default.
     SavedLogRecord* savedLogs = nullptr;
+    // The archive the program files into, given at start; none by default.
+    ArchiveChoiceSource archive;
 
 private:
     std::filesystem::path statePath_;
