@@ -32,12 +32,21 @@ struct ArchiveEvent {
 // Which events ListEvents returns; every condition given must hold.
 struct ArchiveEventFilter {
     // From/To on At: UTC "YYYY-MM-DDTHH:MM:SSZ" or the tool's time forms.
-    std::optional<std::string> SerialNumber, From, To, Kind;
-    std::optional<std::int64_t> EntryId;
+    std::optional<std::string> SerialNumber = std::nullopt;
+    std::optional<std::string> From = std::nullopt;
+    std::optional<std::string> To = std::nullopt;
+    std::optional<std::string> Kind = std::nullopt;
+    std::optional<std::int64_t> EntryId = std::nullopt;
 };
 
 // The kinds of event, in the words the archive stores.
 inline constexpr const char* kArchiveEventKinds[] = {"setup", "stop", "calibration", "download", "review", "upgrade"};
+
+// A time of an event filter: "YYYY-MM-DDTHH:MM:SSZ" (UTC), or
+// "YYYY-MM-DD HH:MM[:SS]" (T or a space between) or "YYYY-MM-DD" on this
+// computer's clock; a bare date is its first second, or with endOfDay its last.
+// False with an error for anything else.
+bool ParseArchiveEventTime(const std::string& text, bool endOfDay, std::int64_t& seconds, std::string& error);
 
 // An event of kind done now by this process, with its time (UTC and the local
 // wall clock with offset), user, computer and program filled in.

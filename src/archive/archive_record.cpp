@@ -464,7 +464,7 @@ bool StoreHead(SqlConnection& db, const ArchiveHead& head, std::string& error)
            db.Execute("UPDATE vantrel_archive SET value = $1 WHERE name = 'chain_head'", hash, nullptr, error);
 }
 
-bool ParseEventTime(const std::string& text, bool endOfDay, std::int64_t& seconds, std::string& error)
+bool ParseArchiveEventTime(const std::string& text, bool endOfDay, std::int64_t& seconds, std::string& error)
 {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     char sep = 0;
@@ -478,6 +478,10 @@ bool ParseEventTime(const std::string& text, bool endOfDay, std::int64_t& second
             utc = true, zone = 'Z';
         else if (static_cast<std::size_t>(used) != text.size())
             used = -1;
+    } else if (s = 0, used = 0,
+               std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d%n", &y, &mo, &d, &sep, &h, &mi, &used) == 6 &&
+                   (sep == 'T' || sep == ' ') && static_cast<std::size_t>(used) == text.size()) {
+        // minutes only
     } else if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &y, &mo, &d, &used) == 3 &&
                static_cast<std::size_t>(used) == text.size()) {
         h = endOfDay ? 23 : 0;
@@ -520,12 +524,12 @@ bool SelectEvents(SqlConnection& db, const ArchiveEventFilter& filter, std::vect
         condition("entry_id = ", Number(*filter.EntryId));
     std::int64_t t = 0;
     if (filter.From) {
-        if (!ParseEventTime(*filter.From, false, t, error))
+        if (!ParseArchiveEventTime(*filter.From, false, t, error))
             return false;
         condition("at_utc >= ", Number(t));
     }
     if (filter.To) {
-        if (!ParseEventTime(*filter.To, true, t, error))
+        if (!ParseArchiveEventTime(*filter.To, true, t, error))
             return false;
         condition("at_utc <= ", Number(t));
     }
@@ -653,6 +657,7 @@ bool VerifyChain(SqlConnection& db, ArchiveVerifyReport& report, const ArchiveHe
     std::int64_t expected = 1;
     std::optional<std::int64_t> firstBadPosition;
     bool sinceFound = false;
+    bool sinceHolds = false;
     for (const Link& l : chained) {
         const std::int64_t position = *l.Position;
         bool bad = false;
@@ -701,7 +706,8 @@ bool VerifyChain(SqlConnection& db, ArchiveVerifyReport& report, const ArchiveHe
             firstBadPosition = position;
         if (since && position == since->Records) {
             sinceFound = true;
-            if (l.Hash != since->Hash)
+            sinceHolds = l.Hash == since->Hash;
+            if (!sinceHolds)
                 fail(l, "the archive no longer continues from the head " + FormatArchiveHead(*since) +
                             ": the record at position " + Number(position) + " now has the hash " + l.Hash);
         }
@@ -728,7 +734,7 @@ bool VerifyChain(SqlConnection& db, ArchiveVerifyReport& report, const ArchiveHe
                                              ", before the head",
                                          ""});
         } else {
-            report.SinceChecked = true;
+            report.SinceChecked = sinceHolds;
         }
     }
     // The head the archive noted for itself: a last record removed shows here.

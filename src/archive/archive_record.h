@@ -49,10 +49,6 @@ bool StoreHead(SqlConnection& db, const ArchiveHead& head, std::string& error);
 bool SelectEvents(SqlConnection& db, const ArchiveEventFilter& filter, std::vector<ArchiveEvent>& events,
                   std::string& error);
 
-// Parses a time for a filter: "YYYY-MM-DDTHH:MM:SSZ" (UTC), "YYYY-MM-DD HH:MM:SS",
-// "YYYY-MM-DDTHH:MM:SS" or "YYYY-MM-DD" (this computer's local time).
-bool ParseEventTime(const std::string& text, bool endOfDay, std::int64_t& seconds, std::string& error);
-
 // Compares an entry as kept with the one made afresh from its bytes; each
 // difference in words.
 std::vector<std::string> SummaryDifferences(const ArchiveEntry& kept, const ArchiveEntry& fresh);

@@ -50,7 +50,7 @@ bool Integer(std::string_view text, std::int64_t& value)
     return !text.empty() && ec == std::errc() && end == text.data() + text.size();
 }
 
-std::optional<std::string> Given(const std::optional<std::string>& value)
+std::optional<std::string> NonEmpty(const std::optional<std::string>& value)
 {
     return value && !value->empty() ? value : std::nullopt;
 }
@@ -125,9 +125,9 @@ fs::path EventSpoolFolder(const ArchiveEnvironment& environment)
 {
     if (!environment)
         return {};
-    if (auto xdg = Given(environment("XDG_STATE_HOME")); xdg && fs::path(*xdg).is_absolute())
+    if (auto xdg = NonEmpty(environment("XDG_STATE_HOME")); xdg && fs::path(*xdg).is_absolute())
         return fs::path(*xdg) / "vantrel" / "event-spool";
-    if (auto home = Given(environment("HOME")))
+    if (auto home = NonEmpty(environment("HOME")))
         return fs::path(*home) / ".local" / "state" / "vantrel" / "event-spool";
     return {};
 }

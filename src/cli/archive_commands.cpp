@@ -4,6 +4,7 @@
 #include "archive/archive_address.h"
 #include "cli/archive_history_command.h"
 #include "cli/review_command.h"
+#include "cli/archive_record_commands.h"
 #include "cli/cli_text.h"
 #include "download_file/download_reader.h"
 #include "io/atomic_file.h"
@@ -472,29 +473,6 @@ int RunGet(CCommandArguments& args, Archive& archive, ToolContext& context)
     return kExitOk;
 }
 
-int RunVerify(CCommandArguments& args, Archive& archive, ToolContext& context)
-{
-    args.Finish();
-    std::vector<ArchiveMismatch> mismatches;
-    std::string error;
-    std::int64_t checked = 0;
-    CProgressLine line(context.Err, context.ErrIsTerminal);
-    const bool ok = archive.Verify(mismatches, error, [&](std::int64_t done, std::int64_t total) {
-        checked = done;
-        Progress(line, "verifying", static_cast<std::size_t>(done), static_cast<std::size_t>(total));
-    });
-    line.End();
-    if (!ok) {
-        context.Err << "vantrel: " << archive.Describe() << ": " << error << '\n';
-        return kExitFailure;
-    }
-    for (const ArchiveMismatch& m : mismatches)
-        context.Out << "entry " << m.Id << ": " << m.Reason << '\n';
-    context.Out << "verified " << checked << " entr" << (checked == 1 ? "y" : "ies") << ", " << mismatches.size()
-                << " damaged\n";
-    return mismatches.empty() ? kExitOk : kExitFailure;
-}
-
 } // namespace
 
 bool TakeArchiveOption(std::vector<std::string>& args, std::optional<std::string>& value, std::string& error)
@@ -531,7 +509,7 @@ bool TakeArchiveOption(std::vector<std::string>& args, std::optional<std::string
     return true;
 }
 
-std::unique_ptr<Archive> OpenToolArchive(ToolContext& context, bool& off)
+std::unique_ptr<Archive> OpenToolArchive(ToolContext& context, bool& off, ArchiveOpenMode mode, std::string* notice)
 {
     off = false;
     ArchiveAddress address;
@@ -544,9 +522,14 @@ std::unique_ptr<Archive> OpenToolArchive(ToolContext& context, bool& off)
         off = true;
         return nullptr;
     }
-    std::unique_ptr<Archive> archive = OpenArchive(address.Address, error);
+    std::string said;
+    std::unique_ptr<Archive> archive = OpenArchive(address.Address, error, mode, &said);
     if (!archive)
         context.Err << "vantrel: " << error << '\n';
+    else if (!said.empty())
+        context.Err << "vantrel: " << said << '\n';
+    if (notice)
+        *notice = said;
     return archive;
 }
 
@@ -554,10 +537,15 @@ int RunArchive(CCommandArguments& args, ToolContext& context)
 {
     const std::string sub = args.Positional("archive command (import, list, show, get, verify or history)");
     if (sub != "import" && sub != "list" && sub != "show" && sub != "get" && sub != "verify" && sub != "history" &&
-        sub != "review")
+        sub != "review" && sub != "events" && sub != "upgrade")
         throw CUsageError("unknown archive command \"" + sub + "\"");
     bool off = false;
-    std::unique_ptr<Archive> archive = OpenToolArchive(context, off);
+    // Only import makes an archive; reading a path where there is none says so.
+    const ArchiveOpenMode mode = sub == "import"    ? ArchiveOpenMode::Create
+                                 : sub == "upgrade" ? ArchiveOpenMode::Upgrade
+                                                    : ArchiveOpenMode::Existing;
+    std::string notice;
+    std::unique_ptr<Archive> archive = OpenToolArchive(context, off, mode, &notice);
     if (off) {
         context.Err << "vantrel: the archive is off (--archive or " << kArchiveVariable << " is \"off\")\n";
         return kExitFailure;
@@ -576,5 +564,9 @@ int RunArchive(CCommandArguments& args, ToolContext& context)
         return RunArchiveHistory(args, *archive, context);
     if (sub == "review")
         return RunArchiveReview(args, *archive, context);
-    return RunVerify(args, *archive, context);
+    if (sub == "events")
+        return RunArchiveEvents(args, *archive, context);
+    if (sub == "upgrade")
+        return RunArchiveUpgrade(args, *archive, notice, context);
+    return RunArchiveVerify(args, *archive, context);
 }

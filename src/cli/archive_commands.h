@@ -1,5 +1,5 @@
 #pragma once
-// "vantrel archive import|list|show|get|verify": the download archive from the
+// "vantrel archive import|list|show|get|verify|events|upgrade": the download archive from the
 // command line. The archive is the one --archive names, else $VANTREL_ARCHIVE,
 // else the SQLite file in the user's data folder.
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class Archive;
+#include "archive/archive.h"
 
 int RunArchive(CCommandArguments& args, ToolContext& context);
 
@@ -21,5 +21,7 @@ bool TakeArchiveOption(std::vector<std::string>& args, std::optional<std::string
 
 // Opens the archive that context.ArchiveOption or the environment names. Null
 // when it is off (off set, nothing said) or cannot be opened (the reason on
-// context.Err, prefixed "vantrel: ").
-std::unique_ptr<Archive> OpenToolArchive(ToolContext& context, bool& off);
+// context.Err, prefixed "vantrel: "). mode as for OpenArchive; what opening
+// did to the archive (an upgrade) is said on context.Err and given in notice.
+std::unique_ptr<Archive> OpenToolArchive(ToolContext& context, bool& off,
+                                         ArchiveOpenMode mode = ArchiveOpenMode::Create, std::string* notice = nullptr);

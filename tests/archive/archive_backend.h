@@ -13,3 +13,7 @@ void AlterStoredBytes(const std::string& address, std::int64_t id, const std::st
 void CreateForeignTable(const std::string& address);
 // Says the archive was made by a later version.
 void SetSchemaVersion(const std::string& address, int version);
+// Runs one statement behind the archive's back.
+void ExecSql(const std::string& address, const std::string& sql);
+// The first column of the first row a query gives, as text ("" for none or NULL).
+std::string QuerySql(const std::string& address, const std::string& sql);

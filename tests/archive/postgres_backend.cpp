@@ -141,6 +141,22 @@ void CreateForeignTable(const std::string& address)
     Exec(address, "CREATE TABLE invoices (number INTEGER, amount DOUBLE PRECISION)");
 }
 
+void ExecSql(const std::string& address, const std::string& sql) { Exec(address, sql); }
+
+std::string QuerySql(const std::string& address, const std::string& sql)
+{
+    PGconn* connection = PQconnectdb(address.c_str());
+    std::string value;
+    PGresult* result = PQexec(connection, sql.c_str());
+    if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0 && !PQgetisnull(result, 0, 0))
+        value = PQgetvalue(result, 0, 0);
+    else if (PQresultStatus(result) != PGRES_TUPLES_OK)
+        ADD_FAILURE() << sql << ": " << PQresultErrorMessage(result);
+    PQclear(result);
+    PQfinish(connection);
+    return value;
+}
+
 void SetSchemaVersion(const std::string& address, int version)
 {
     Exec(address, "UPDATE vantrel_archive SET value = '" + std::to_string(version) + "' WHERE name = 'version'");

@@ -77,6 +77,25 @@ void CreateForeignTable(const std::string& address)
     Exec(address, "CREATE TABLE invoices (number INTEGER, amount REAL)");
 }
 
+void ExecSql(const std::string& address, const std::string& sql) { Exec(address, sql); }
+
+std::string QuerySql(const std::string& address, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    std::string value;
+    if (sqlite3_open(address.c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW &&
+            sqlite3_column_text(s, 0) != nullptr)
+            value = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        else
+            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
 void SetSchemaVersion(const std::string& address, int version)
 {
     Exec(address, "UPDATE vantrel_archive SET value = '" + std::to_string(version) + "' WHERE name = 'version'");
