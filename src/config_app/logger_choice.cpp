@@ -3,9 +3,11 @@
 #include "config_app/logger_chooser.h"
 #include "logger/prompter.h"
 #include "usb/chosen_driver.h"
+#include "usb/logger_bus.h"
 #include "usb/logger_pick.h"
 
 #include <cctype>
+#include <vector>
 
 CLoggerChoice::CLoggerChoice(LoggerBus& bus, CChosenLoggerDriver& driver, DriverSource wholeBus,
                              LoggerChooser& chooser, Prompter& prompter, LoggerSelector selector)
@@ -34,6 +36,21 @@ void CLoggerChoice::Use(const std::string& location)
     location_ = location;
     if (onChosen_)
         onChosen_(location_);
+}
+
+void CLoggerChoice::KeepToFirstAttached()
+{
+    if (!wholeBusInUse_)
+        return;
+    std::vector<BusDevice> devices;
+    std::string error;
+    // Nothing listed: the command's own search says so.
+    if (!bus_.Scan(devices, error) || devices.empty())
+        return;
+    // The clock stays the one the command began with.
+    driver_.Choose(bus_.Driver(devices.front().Location));
+    wholeBusInUse_ = false;
+    location_ = devices.front().Location;
 }
 
 bool CLoggerChoice::ChooseForCommand()

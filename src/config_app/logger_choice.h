@@ -37,6 +37,12 @@ public:
     // attached logger (said in a message), and the command must not go on.
     bool ChooseForCommand();
 
+    // With the whole bus in use, points the driver at the logger the bus lists
+    // first, for the rest of the command: a logger plugged in later, which the
+    // bus may list before it, is then never reached in its place. The next
+    // command's choice lets go.
+    void KeepToFirstAttached();
+
     // Where the last chosen logger is attached; empty when the whole bus is used.
     const std::string& Location() const { return location_; }
     LoggerBus& Bus() { return bus_; }

@@ -93,6 +93,10 @@ CFormPage* CVantrelUSBApp::CreatePage(int index)
         auto* page = new CStopInfoForm(logger_, link_, readings_, services_, *this, client);
         page->SetSavedLogRecord(savedLogs_);
         page->SetArchive(archive_);
+        page->SetLoggerHold([this] {
+            if (choice_ != nullptr)
+                choice_->KeepToFirstAttached();
+        });
         return page;
     }
     case 6:

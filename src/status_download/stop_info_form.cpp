@@ -101,6 +101,8 @@ void CStopInfoForm::ShowProgress(std::size_t blocksDone, std::size_t blocksTotal
 CStopInfoForm::Outcome CStopInfoForm::Download(QString& path)
 {
     Prompter& prompter = services_.Prompt;
+    if (holdLogger_)
+        holdLogger_();
     if (!ReadLogger(logger_, link_, prompter))
         return Outcome::Abandoned;
 
@@ -132,6 +134,11 @@ CStopInfoForm::Outcome CStopInfoForm::Download(QString& path)
 
     {
         CBusyCursor busy;
+        // The dialog may have been open for a while: the readings are taken
+        // only from the logger whose settings head the file, and only when
+        // the link still reaches it, so no other logger loses its mark.
+        if (!IsSameLoggerAttached(logger_, link_, prompter))
+            return Outcome::Abandoned;
         progress_->setRange(0, 0);
         progress_->show();
         const bool read = DownloadReadings(logger_, link_, prompter, readings_,
@@ -152,6 +159,16 @@ CStopInfoForm::Outcome CStopInfoForm::Download(QString& path)
             prompter.Ask(saved.Error + "\n" + std::string(kReadingsReadButNotSaved), MessageIcon::Warning,
                          MessageButtons::Ok);
             return Outcome::Abandoned;
+        }
+        // Something took the chosen name meanwhile: it is kept, and the
+        // readings are in a file beside it, which the rest goes on with.
+        if (!saved.SavedAs.empty()) {
+            const QString savedAs = QFile::decodeName(saved.SavedAs.c_str());
+            prompter.Ask(QString("%1 was made by something else meanwhile; the readings were saved as %2 instead.")
+                             .arg(path, savedAs)
+                             .toStdString(),
+                         MessageIcon::Warning, MessageButtons::Ok);
+            path = savedAs;
         }
         if (savedLogs_ != nullptr) {
             std::string error;

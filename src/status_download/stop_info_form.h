@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class CLogger;
@@ -36,6 +37,10 @@ public:
     // The archive a saved download is filed in, asked at each download; none
     // (the default) files nothing.
     void SetArchive(ArchiveChoiceSource archive) { archive_ = std::move(archive); }
+    // Called before the settings are read to keep the link on that one logger
+    // until the readings are in, so that one plugged in while the save dialog
+    // is open is never read in its place; none (the default) keeps nothing.
+    void SetLoggerHold(std::function<void()> hold) { holdLogger_ = std::move(hold); }
 
     // "KALMOR %m-%d-%Y" of today: the name the save dialog proposes.
     static QString DefaultFileName(const CalendarTime& today);
@@ -60,6 +65,7 @@ private:
     PageSwitcher& pages_;
     SavedLogRecord* savedLogs_ = nullptr;
     ArchiveChoiceSource archive_;
+    std::function<void()> holdLogger_;
     QLabel* nameText_;
     QLabel* readingsText_;
     QProgressBar* progress_;

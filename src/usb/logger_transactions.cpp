@@ -59,10 +59,15 @@ bool StartLogger(CLogger& logger, CUsbLink& link, Prompter& prompter, int year, 
     s.SetPushButtonStart(pushButton);
     s.SetLogging(true);
 
-    if (!link.FindLogger(prompter) || !IsSameLogger(s, link, prompter))
+    if (!IsSameLoggerAttached(logger, link, prompter))
         return false;
     s.SetActionCode(0);
     return WriteBlock(s, link, prompter);
+}
+
+bool IsSameLoggerAttached(const CLogger& logger, CUsbLink& link, Prompter& prompter)
+{
+    return link.FindLogger(prompter) && IsSameLogger(logger.Settings, link, prompter);
 }
 
 bool StopLogger(CLogger& logger, CUsbLink& link, Prompter& prompter)

@@ -20,6 +20,10 @@ bool ReadLogger(CLogger& logger, CUsbLink& link, Prompter& prompter);
 bool StartLogger(CLogger& logger, CUsbLink& link, Prompter& prompter, int year, int month, int day, int hour,
                  int minute, int second, std::uint32_t delaySeconds, bool pushButton);
 
+// Finds the logger and checks that it is still the one in memory (same type
+// code and serial number); message 144 when another has taken its place.
+bool IsSameLoggerAttached(const CLogger& logger, CUsbLink& link, Prompter& prompter);
+
 // Clears the logging bit, writes the block and reads it back from the logger.
 bool StopLogger(CLogger& logger, CUsbLink& link, Prompter& prompter);
 

@@ -11,6 +11,8 @@
 #include "logger/messages.h"
 #include "setup_wizard/start_pages.h"
 #include "simulator/sim_rack.h"
+#include "status_download/saved_log_record.h"
+#include "status_download/stop_info_form.h"
 #include "usb/bus_driver.h"
 #include "usb/chosen_driver.h"
 
@@ -26,6 +28,7 @@
 
 #include <deque>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -55,12 +58,20 @@ public:
     std::filesystem::path Dir() const { return std::filesystem::path(folder.path().toStdString()); }
     std::filesystem::path PathOf(const std::string& name) const { return Dir() / (name + ".sim"); }
 
-    void Add(const std::string& file, std::uint32_t serial, const char* name, int typeCode = 1)
+    // A stopped logger, holding the readings of memory (marked as not
+    // downloaded) when there are any.
+    void Add(const std::string& file, std::uint32_t serial, const char* name, int typeCode = 1,
+             const std::vector<std::uint8_t>& memory = {})
     {
         SimulatedLoggerState state;
         state.Settings = StoppedLogger(typeCode);
         state.Settings.SetSerialNumber(serial);
         state.Settings.SetLoggerName(name);
+        if (!memory.empty()) {
+            state.Settings.SetReadingCount(static_cast<std::uint16_t>(memory.size()));
+            state.Settings.SetStatusFlags(state.Settings.StatusFlags() | status_flag::UndownloadedData);
+            state.Memory = memory;
+        }
         state.ClockFrozen = true;
         state.ClockValue = ToWallSeconds(CAppHarness::kNow);
         std::string error;
@@ -84,10 +95,14 @@ public:
         const auto wholeBus = [this] {
             return std::make_unique<CLoggerBusDriver>(std::make_unique<CSimulatedRack>(Dir()));
         };
+        // A program starts on the whole bus, also when a case before kept to one logger.
+        driver_.Choose(wholeBus());
         choice_ = std::make_unique<CLoggerChoice>(rack_, driver_, wholeBus, chooser, prompter, selector);
         app_ = std::make_unique<CVantrelUSBApp>(driver_, CDesktopServices{prompter, files, launcher, clock, dates},
                                                 zone);
         app_->UseLoggerChoice(choice_.get());
+        if (savedLogs != nullptr)
+            app_->UseSavedLogRecord(savedLogs);
         app_->InitInstance();
     }
     CVantrelUSBApp& App() { return *app_; }
@@ -123,6 +138,8 @@ public:
     CFixedClock clock{CAppHarness::kNow};
     CIsoDateFormatter dates;
     CNoDaylightSaving zone;
+    // The record of saved logs the program is given at start; none by default.
+    SavedLogRecord* savedLogs = nullptr;
 
 private:
     CSimulatedRack rack_{Dir(), [](std::chrono::milliseconds) {}};
@@ -248,6 +265,77 @@ TEST_F(LoggerRack, TheCommitNeverWritesAnotherLoggerThanTheChosenOne)
         Plug("b", true);
         EXPECT_FALSE(On("b").IsLogging());
     }
+}
+
+// Stop and download with one logger attached: the readings come from the
+// logger whose settings head the file, however long the save dialog stays open
+// and whatever is plugged in meanwhile; another logger is never read, so its
+// readings keep their mark and the record never says that they were saved.
+TEST_F(LoggerRack, TheDownloadReadsTheLoggerItsSettingsCameFromOrNothing)
+{
+    const std::vector<std::uint8_t> fridge{120, 140, 141};
+    const std::vector<std::uint8_t> other{100, 101};
+    struct Case {
+        const char* Name;
+        std::function<void(LoggerRack&)> WhileSaving;
+        const char* Other; // the state file of the logger plugged in meanwhile
+        Numbers Messages;
+        bool Saved;
+    };
+    const Case cases[] = {
+        // The rack lists it before the logger being downloaded.
+        {"another logger plugged in", [&](LoggerRack& t) { t.Add("a", 1111, "Fridge 1", 1, other); }, "a", {},
+         true},
+        {"another logger in its place", [&](LoggerRack& t) { t.Add("b", 4444, "Fridge 9", 1, other); }, "b",
+         {144}, false},
+        {"unplugged and another plugged in",
+         [&](LoggerRack& t) {
+             t.Plug("b", false);
+             t.Add("a", 1111, "Fridge 1", 1, other);
+         },
+         "a", {134}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(Dir() / "state");
+        for (const char* f : {"a", "b"}) {
+            std::filesystem::remove(PathOf(f));
+            Plug(f, true);
+        }
+        CSavedLogFile record(Dir() / "state" / "saved-logs");
+        savedLogs = &record;
+        Add("b", 2222, "Fridge 2", 1, fridge);
+        Start();
+        prompter.shown.clear();
+        launcher.launches.clear();
+        MainMenu().StopAndDownloadButton()->click();
+        ASSERT_EQ(App().CurrentPageIndex(), 5);
+        const std::filesystem::path saved = Dir() / (std::string(c.Name) + ".txt");
+        files.answers = {QString::fromStdString(saved.string())};
+        files.whileOpen = [&] { c.WhileSaving(*this); };
+        static_cast<CStopInfoForm&>(*App().Page(5)).OkButton()->click();
+        files.whileOpen = nullptr;
+
+        EXPECT_EQ(MessageNumbers(), c.Messages);
+        EXPECT_EQ(App().CurrentPageIndex(), 0);
+        EXPECT_TRUE(On(c.Other).HasUndownloadedData()) << "the other logger was not read";
+        EXPECT_FALSE(record.LastSaved(1111));
+        EXPECT_FALSE(record.LastSaved(4444));
+        EXPECT_EQ(launcher.launches.size(), c.Saved ? 1u : 0u);
+        EXPECT_EQ(std::filesystem::exists(saved), c.Saved);
+        if (!c.Saved)
+            continue;
+        std::ifstream in(saved, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.rfind("Fridge 2,", 0), 0u) << text;
+        // Its own three readings, not the other logger's two.
+        EXPECT_NE(text.find(",000002222\r\n2,"), std::string::npos) << text;
+        EXPECT_NE(text.find("\r\n3,"), std::string::npos) << text;
+        EXPECT_EQ(text.find("\r\n4,"), std::string::npos) << text;
+        EXPECT_FALSE(On("b").HasUndownloadedData());
+        EXPECT_TRUE(record.LastSaved(2222));
+    }
+    savedLogs = nullptr;
 }
 
 TEST_F(LoggerRack, ALoggerUnpluggedBetweenListingAndChoosingGivesTheCommandsMessage)

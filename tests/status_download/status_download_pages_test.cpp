@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -457,6 +459,34 @@ TEST_F(StopAndDownload, AFailedSaveAfterTheReadIsToldAndTheSetUpStillWarns)
     h.Frame().SetupAction()->trigger();
     EXPECT_TRUE(h.prompter.shown.empty()) << h.prompter.Texts()[0];
     EXPECT_NE(h.App().CurrentPageIndex(), 0) << "the set-up begins";
+}
+
+// Something that takes the chosen name while the readings come in (here a
+// folder, as a file is simply replaced) is kept, and the readings, which a
+// second read could not bring back, are saved beside it: the user is told
+// where, the record notes them and the graph program opens that file.
+TEST_F(StopAndDownload, ANameTakenWhileReadingKeepsTheReadingsBesideIt)
+{
+    CSavedLogFile record(std::filesystem::path(h.folder.filePath("state/saved-logs").toStdString()));
+    h.savedLogs = &record;
+    ShowStopPage(ThreeReadings(), kThreeReadings);
+    const QString path = h.folder.filePath("readings.txt");
+    h.files.answers = {path};
+    // Runs at the download's first progress, once the file's place is made.
+    h.files.whileOpen = [&] { QTimer::singleShot(0, [&] { QDir().mkpath(path); }); };
+    Page().OkButton()->click();
+
+    const QString beside = h.folder.filePath("readings (2).txt");
+    ASSERT_EQ(h.prompter.Texts().size(), 1u);
+    const std::string told = h.prompter.Texts()[0];
+    EXPECT_NE(told.find(path.toStdString()), std::string::npos) << told;
+    EXPECT_NE(told.find(beside.toStdString()), std::string::npos) << told;
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_EQ(Contents(beside), kThreeReadingsFile);
+    ASSERT_TRUE(record.LastSaved(ThreeReadings().SerialNumber()));
+    ASSERT_EQ(h.launcher.launches.size(), 1u);
+    EXPECT_EQ(h.launcher.launches[0].Arguments, QStringList{beside});
+    EXPECT_EQ(h.App().CurrentPageIndex(), 0);
 }
 
 TEST_F(StopAndDownload, WithoutTheGraphProgramTheFileIsSavedAnd129Shown)

@@ -6,6 +6,7 @@
 #include "desktop/process_launcher.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,11 +23,15 @@ public:
     // Each dialog takes the next answer (a path, possibly empty); Cancel when they run out.
     std::deque<QString> answers;
     std::vector<Asked> asked;
+    // Runs while a dialog is open, before it answers: what the user does meanwhile.
+    std::function<void()> whileOpen;
 
 private:
     std::optional<QString> Answer(bool save, const FileDialogRequest& request)
     {
         asked.push_back({save, request});
+        if (whileOpen)
+            whileOpen();
         if (answers.empty())
             return std::nullopt;
         const QString path = answers.front();
