@@ -21,6 +21,13 @@ QString AttachedLoggersText(const std::vector<AttachedLogger>& loggers)
     return lines.join('\n');
 }
 
+QString TaskLoggerText(const AttachedLogger& logger)
+{
+    const QString serial = QString::fromStdString(SerialText(logger.SerialNumber()));
+    const QString name = FromCp1252(logger.Name()).trimmed();
+    return name.isEmpty() ? serial : name + " (" + serial + ")";
+}
+
 CAttachedMonitor::CAttachedMonitor(LoggerBus& bus, std::function<void(const std::vector<AttachedLogger>&)> show,
                                    std::function<bool()> mayStep, QObject* parent)
     : QObject(parent), bus_(bus), show_(std::move(show)), mayStep_(std::move(mayStep)), timer_(new QTimer(this))

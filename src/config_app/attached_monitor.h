@@ -18,6 +18,9 @@ class QTimer;
 // "No logger attached", or each logger's model, serial number and name, one to
 // a line (an unusable one with the reason).
 QString AttachedLoggersText(const std::vector<AttachedLogger>& loggers);
+// "Fridge One (000011101)": how the window names the logger a task works on;
+// the serial number alone for a logger without a name.
+QString TaskLoggerText(const AttachedLogger& logger);
 
 class CAttachedMonitor final : public QObject {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "usb/logger_bus.h"
 #include "usb/logger_pick.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -53,8 +54,56 @@ void CLoggerChoice::KeepToFirstAttached()
     location_ = devices.front().Location;
 }
 
+void CLoggerChoice::NameTaskLogger(const std::vector<AttachedLogger>& attached, const std::string& location)
+{
+    if (attached.size() < 2)
+        return;
+    for (const AttachedLogger& logger : attached)
+        if (logger.Location == location && logger.Usable)
+            taskLogger_ = logger;
+}
+
+bool CLoggerChoice::ResolveIndex(std::string& error)
+{
+    if (!selector_.Index)
+        return true;
+    std::vector<AttachedLogger> loggers;
+    if (!ListAttachedLoggers(bus_, loggers, error))
+        return false;
+    const std::uint32_t index = *selector_.Index;
+    if (index >= loggers.size()) {
+        error = "no logger at index " + std::to_string(index) + " (" + std::to_string(loggers.size()) +
+                (loggers.size() == 1 ? " is" : " are") + " attached)";
+        return false;
+    }
+    const AttachedLogger& at = loggers[index];
+    if (!at.Usable) {
+        error = "the logger at index " + std::to_string(index) + " cannot be used: " + at.Problem;
+        return false;
+    }
+    const auto sameSerial = std::ranges::count_if(
+        loggers, [&at](const AttachedLogger& l) { return l.Usable && l.SerialNumber() == at.SerialNumber(); });
+    selector_.Index.reset();
+    if (sameSerial == 1)
+        selector_.Serial = at.SerialNumber();
+    else
+        selector_.Location = at.Location;
+    return true;
+}
+
 bool CLoggerChoice::ChooseForCommand()
 {
+    taskLogger_.reset();
+    if (!selector_.Location.empty()) {
+        // Kept to where the logger was attached at the start: gone from
+        // there, it counts no device and the command says it found no logger.
+        std::vector<AttachedLogger> attached;
+        std::string error;
+        if (ListAttachedLoggers(bus_, attached, error))
+            NameTaskLogger(attached, selector_.Location);
+        Use(selector_.Location);
+        return true;
+    }
     LoggerPick pick = PickLogger(bus_, selector_);
     switch (pick.Outcome) {
     case PickOutcome::NoneAttached:
@@ -64,10 +113,12 @@ bool CLoggerChoice::ChooseForCommand()
         UseWholeBus();
         return true;
     case PickOutcome::Chosen:
-        if (selector_.Given())
+        if (selector_.Given()) {
             Use(pick.Location);
-        else
+            NameTaskLogger(pick.Attached, pick.Location);
+        } else {
             UseWholeBus();
+        }
         return true;
     case PickOutcome::ChoiceNeeded: {
         const std::optional<std::size_t> chosen = chooser_.Choose(pick.Attached);
@@ -76,6 +127,7 @@ bool CLoggerChoice::ChooseForCommand()
         // Unplugged since the list was read, the chosen logger counts no
         // device and the command says it found no logger.
         Use(pick.Attached[*chosen].Location);
+        NameTaskLogger(pick.Attached, pick.Attached[*chosen].Location);
         return true;
     }
     case PickOutcome::NotAttached:

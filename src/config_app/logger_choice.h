@@ -5,11 +5,14 @@
 // the user is asked which, and the program's driver is pointed at that one
 // alone, so that its set-up is committed to the logger it was read from.
 
+#include "usb/attached_loggers.h"
 #include "usb/device_choice.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class CChosenLoggerDriver;
 class LoggerBus;
@@ -32,10 +35,24 @@ public:
     // bus is used again.
     void OnChosen(std::function<void(const std::string& location)> chosen) { onChosen_ = std::move(chosen); }
 
+    // Turns the command line's --index into the serial number of the logger
+    // at that place now (into its location where another attached logger
+    // carries the same serial number), once, at the start: a logger plugged in
+    // later, which the bus may list before it, never comes to take its place.
+    // False with a one-line error when no usable logger is there.
+    bool ResolveIndex(std::string& error);
+
     // Points the driver at the logger the command is to use; false when the
     // user cancelled the choice or the command line's choice names no single
     // attached logger (said in a message), and the command must not go on.
     bool ChooseForCommand();
+
+    // The logger the last command works on when it was chosen from several
+    // attached ones, as it was listed then; null when one logger (or none) is
+    // attached, and the program speaks of "the logger" as ever.
+    const AttachedLogger* TaskLogger() const { return taskLogger_ ? &*taskLogger_ : nullptr; }
+    // The command line's choice, after ResolveIndex.
+    const LoggerSelector& Selector() const { return selector_; }
 
     // With the whole bus in use, points the driver at the logger the bus lists
     // first, for the rest of the command: a logger plugged in later, which the
@@ -50,6 +67,8 @@ public:
 private:
     void UseWholeBus();
     void Use(const std::string& location);
+    // Remembers the logger at location as the task's when several are listed.
+    void NameTaskLogger(const std::vector<AttachedLogger>& attached, const std::string& location);
 
     LoggerBus& bus_;
     CChosenLoggerDriver& driver_;
@@ -60,4 +79,5 @@ private:
     std::function<void(const std::string&)> onChosen_;
     bool wholeBusInUse_ = true;
     std::string location_;
+    std::optional<AttachedLogger> taskLogger_;
 };

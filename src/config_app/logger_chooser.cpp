@@ -20,7 +20,11 @@ QTreeWidgetItem* LoggerRow(const AttachedLogger& logger)
                 << QString::fromLatin1(logger.Model().data(), static_cast<qsizetype>(logger.Model().size()))
                 << QString::fromLatin1(logger.State().data(), static_cast<qsizetype>(logger.State().size()));
     else
-        columns << QString() << QString() << QString() << "Unusable: " + FromMessageText(logger.Problem);
+        // Nothing could be read from it: where it is attached is what tells it
+        // apart, as the tool's list tells it.
+        columns << "-" << "-" << "-"
+                << "Unusable: " + FromMessageText(logger.Problem) +
+                       (logger.Location.empty() ? QString() : " (" + FromMessageText(logger.Location) + ")");
     auto* row = new QTreeWidgetItem(columns);
     if (!logger.Usable) {
         row->setFlags(row->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -79,6 +80,15 @@ int main(int argc, char* argv[])
                                choice.Selector);
     loggerChoice.OnChosen(
         [&choice, &clock](const std::string& location) { clock.Choose(MakeDeviceClock(choice, location)); });
+    if (!loggerChoice.ResolveIndex(error)) {
+        // Said on the terminal that gave the option, and in a box for a
+        // program started from a menu entry that gives it.
+        std::fprintf(stderr, "VantrelUSB: %s\n", error.c_str());
+        if (!error.empty())
+            error[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(error[0])));
+        prompter.Ask(error + ".", MessageIcon::Warning, MessageButtons::Ok);
+        return 2;
+    }
 
     // A simulated logger's clock knows no daylight saving; the computer's follows its time zone.
     const CSystemTimeZone systemZone;
@@ -96,6 +106,9 @@ int main(int argc, char* argv[])
     app.UseArchive([] { return DesktopArchiveChoice("Vantrel USB 5.01"); });
     app.InitInstance();
     prompter.SetParent(&app.MainFrame());
+    // The questions name the logger of the task as the window's title does.
+    QObject::connect(&app.MainFrame(), &QWidget::windowTitleChanged, &app.MainFrame(),
+                     [&prompter](const QString& title) { prompter.SetTitle(title); });
     files.SetParent(&app.MainFrame());
     chooser.SetParent(&app.MainFrame());
     return QApplication::exec();

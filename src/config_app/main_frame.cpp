@@ -12,7 +12,7 @@ CMainFrame::CMainFrame()
                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       client_(new QWidget(this))
 {
-    setWindowTitle("Vantrel USB");
+    NameTaskLogger(QString());
     setWindowIcon(QIcon(":/vantrel/vantrel-usb.svg"));
     setCentralWidget(client_);
 
@@ -28,6 +28,11 @@ CMainFrame::CMainFrame()
 
     connect(exit_, &QAction::triggered, this, &QWidget::close);
     UpdateCommands();
+}
+
+void CMainFrame::NameTaskLogger(const QString& logger)
+{
+    setWindowTitle(logger.isEmpty() ? QString("Vantrel USB") : "Vantrel USB - " + logger);
 }
 
 void CMainFrame::FitToPage(QSize pageSize)

@@ -24,6 +24,11 @@ public:
     void SetActivePage(CFormPage* page);
     void SetCommandPage(CFormPage* page);
 
+    // Names the logger a task works on in the window's title, "Vantrel USB -
+    // Fridge One (000011101)", when it was chosen from several; an empty name
+    // gives the title back.
+    void NameTaskLogger(const QString& logger);
+
     QAction* SetupAction() const { return setup_; }
     QAction* StopAndDownloadAction() const { return stopAndDownload_; }
     QAction* ViewPreviousGraphAction() const { return viewPreviousGraph_; }

@@ -58,6 +58,7 @@ void CVantrelUSBApp::InitInstance()
                      &CVantrelUSBView::OnViewPreviousGraph);
     QObject::connect(frame_->CurrentStatusAction(), &QAction::triggered, menu, &CVantrelUSBView::OnCurrentStatus);
     QObject::connect(frame_->AboutAction(), &QAction::triggered, frame_.get(), [this] { ShowAbout(); });
+    QObject::connect(menu, &CVantrelUSBView::TaskLoggerNamed, frame_.get(), &CMainFrame::NameTaskLogger);
 
     currentPage_ = kMainMenuPage;
     pages_[kMainMenuPage] = menu;
@@ -93,6 +94,7 @@ CFormPage* CVantrelUSBApp::CreatePage(int index)
         auto* page = new CStopInfoForm(logger_, link_, readings_, services_, *this, client);
         page->SetSavedLogRecord(savedLogs_);
         page->SetArchive(archive_);
+        page->SetLoggerNamedInFileName([this] { return choice_ != nullptr && choice_->TaskLogger() != nullptr; });
         page->SetLoggerHold([this] {
             if (choice_ != nullptr)
                 choice_->KeepToFirstAttached();
@@ -128,8 +130,12 @@ CFormPage* CVantrelUSBApp::ShowPage(int index)
     if (previous == Page(kMainMenuPage) && index != 5 && index != 6)
         wizard_.NoteBegin(logger_.Settings);
     currentPage_ = index;
-    if (index == kMainMenuPage && monitor_ != nullptr)
-        monitor_->Forget();
+    if (index == kMainMenuPage) {
+        // Back on the menu the task is over: no logger is named.
+        frame_->NameTaskLogger(QString());
+        if (monitor_ != nullptr)
+            monitor_->Forget();
+    }
     previous->hide();
     requested->show();
     frame_->SetActivePage(requested);

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 // Page indices of the tasks.
@@ -40,7 +42,9 @@ CVantrelUSBView::CVantrelUSBView(CLogger& logger, CUsbLink& link, const CDesktop
       attachedLabel_(new QLabel(this))
 {
     setObjectName("MainMenuPage");
-    AddPictureAndFrame(165);
+    // The frame reaches 5 units lower than the other pages' to give the line
+    // of attached loggers a row of its own under the last task.
+    AddPictureAndFrame(170);
     auto* prompt = new QLabel("Please select the procedure you wish to perform:", this);
     prompt->setAlignment(Qt::AlignCenter);
     Place(prompt, 97, 12, 179, 8);
@@ -52,12 +56,13 @@ CVantrelUSBView::CVantrelUSBView(CLogger& logger, CUsbLink& link, const CDesktop
     Place(new QLabel("download data.", this), 160, 93, 130, 8);
     Place(graphButton_, 92, 120, 60, 40);
     Place(new QLabel("View previously saved data.", this), 160, 136, 113, 8);
-    // Below the last task, inside the frame, so the menu itself stays as it was.
+    // One line of its own under the three tasks, as wide as they are, so the
+    // tasks' rows stay as they were.
     attachedLabel_->setObjectName("AttachedLoggers");
-    attachedLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    attachedLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     attachedLabel_->setTextFormat(Qt::PlainText);
     attachedLabel_->hide();
-    Place(attachedLabel_, 160, 148, 130, 18);
+    Place(attachedLabel_, 92, 162, 196, 9);
 
     for (QPushButton* b : {setupButton_, stopButton_, graphButton_})
         b->setIconSize(b->size() - QSize(8, 8));
@@ -72,17 +77,52 @@ void CVantrelUSBView::OnInitialUpdate() { resize(PageSize()); }
 
 void CVantrelUSBView::ShowAttached(const std::vector<AttachedLogger>& loggers)
 {
-    // Two lines fit; a longer rack is counted, and the whole list is the tip.
     const QString all = AttachedLoggersText(loggers);
-    QStringList lines = all.split('\n');
-    if (lines.size() > 2)
-        lines = QStringList{lines.front(), QString("and %1 more loggers").arg(lines.size() - 1)};
-    attachedLabel_->setText(lines.join('\n'));
     attachedLabel_->setToolTip(all);
     attachedLabel_->show();
+    const LoggerSelector* selector = choice_ != nullptr ? &choice_->Selector() : nullptr;
+    if (selector != nullptr && (selector->Serial || !selector->Location.empty())) {
+        // The command line keeps the program to one logger: the menu shows
+        // that one (or that it is missing), never the rest of the rack.
+        const auto kept = std::find_if(loggers.begin(), loggers.end(), [selector](const AttachedLogger& logger) {
+            return selector->Serial ? logger.Usable && logger.SerialNumber() == *selector->Serial
+                                    : logger.Location == selector->Location && logger.Usable;
+        });
+        if (kept != loggers.end())
+            attachedLabel_->setText("Working with " + TaskLoggerText(*kept) + " alone");
+        else if (selector->Serial)
+            attachedLabel_->setText(QString("Working with %1 alone: not attached")
+                                        .arg(QString::fromStdString(SerialText(*selector->Serial))));
+        else
+            attachedLabel_->setText("Working with one logger alone: not attached");
+        return;
+    }
+    // One line: a rack is counted after its first logger, and the whole list is the tip.
+    const QStringList lines = all.split('\n');
+    const qsizetype more = lines.size() - 1;
+    attachedLabel_->setText(more == 0 ? lines.front()
+                                      : QString("%1, and %2 more %3")
+                                            .arg(lines.front())
+                                            .arg(more)
+                                            .arg(more == 1 ? "logger" : "loggers"));
 }
 
-bool CVantrelUSBView::ChooseLogger() { return choice_ == nullptr || choice_->ChooseForCommand(); }
+bool CVantrelUSBView::ChooseLogger()
+{
+    if (choice_ == nullptr)
+        return true;
+    if (!choice_->ChooseForCommand())
+        return false;
+    const AttachedLogger* chosen = choice_->TaskLogger();
+    emit TaskLoggerNamed(chosen != nullptr ? TaskLoggerText(*chosen) : QString());
+    return true;
+}
+
+void CVantrelUSBView::EndCommand()
+{
+    if (!isHidden())
+        emit TaskLoggerNamed(QString());
+}
 
 bool CVantrelUSBView::PrepareLogger()
 {
@@ -101,7 +141,9 @@ bool CVantrelUSBView::StopIfLogging(const Message& delayed, const Message& pushB
     const Message& question = s.IsDelayedStartPending() ? delayed : s.IsPushButtonPending() ? pushButton : logging;
     if (services_.Prompt.Show(question) != MessageAnswer::Yes)
         return false;
-    if (!StopLogger(logger_, link_, services_.Prompt))
+    // The question may have waited a while: a logger unplugged meanwhile is
+    // not found, as at every other step, rather than a failed exchange.
+    if (!link_.FindLogger(services_.Prompt) || !StopLogger(logger_, link_, services_.Prompt))
         return false;
     if (stopped_)
         stopped_(logger_.Settings);
@@ -109,6 +151,25 @@ bool CVantrelUSBView::StopIfLogging(const Message& delayed, const Message& pushB
 }
 
 void CVantrelUSBView::OnSetup()
+{
+    SetUp();
+    EndCommand();
+}
+
+void CVantrelUSBView::OnStopAndDownload()
+{
+    StopAndDownload();
+    EndCommand();
+}
+
+void CVantrelUSBView::OnCurrentStatus()
+{
+    if (ChooseLogger() && ReadLogger(logger_, link_, services_.Prompt))
+        pages_.ShowPage(kStatusPage);
+    EndCommand();
+}
+
+void CVantrelUSBView::SetUp()
 {
     if (!PrepareLogger())
         return;
@@ -129,7 +190,7 @@ void CVantrelUSBView::OnSetup()
     pages_.ShowPage(FirstSetupPage(logger_.Settings.TypeCode()));
 }
 
-void CVantrelUSBView::OnStopAndDownload()
+void CVantrelUSBView::StopAndDownload()
 {
     if (!PrepareLogger())
         return;
@@ -137,12 +198,6 @@ void CVantrelUSBView::OnStopAndDownload()
         !StopIfLogging(msg::ConfirmStopDelayedStart, msg::SetupStopsPushButtonStart, msg::ConfirmStop))
         return;
     pages_.ShowPage(kStopPage);
-}
-
-void CVantrelUSBView::OnCurrentStatus()
-{
-    if (ChooseLogger() && ReadLogger(logger_, link_, services_.Prompt))
-        pages_.ShowPage(kStatusPage);
 }
 
 void CVantrelUSBView::OnViewPreviousGraph()

@@ -42,6 +42,12 @@ public:
     QLabel* AttachedLabel() const { return attachedLabel_; }
     void ShowAttached(const std::vector<AttachedLogger>& loggers);
 
+signals:
+    // The logger the command works on, when it was chosen from several
+    // ("Fridge One (000011101)"); empty when the command ends on the menu or
+    // one logger is attached.
+    void TaskLoggerNamed(const QString& logger);
+
 public slots:
     void OnSetup();
     void OnStopAndDownload();
@@ -52,8 +58,13 @@ protected:
     void OnInitialUpdate() override;
 
 private:
-    // Settles which logger the command uses; false when the command stops.
+    // Settles which logger the command uses and names it; false when the
+    // command stops.
     bool ChooseLogger();
+    // A command that stays on the menu names no logger any more.
+    void EndCommand();
+    void SetUp();
+    void StopAndDownload();
     // Reads the logger and shows the warnings; false when the logger could not be read.
     bool PrepareLogger();
     // Asks the question for a running log and stops it on Yes; true when the command goes on.

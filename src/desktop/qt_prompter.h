@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 class QMessageBox;
 class QWidget;
@@ -17,6 +18,8 @@ public:
     CQtPrompter(QString title, QWidget* parent = nullptr);
 
     void SetParent(QWidget* parent) { parent_ = parent; }
+    // The caption of the boxes from now on.
+    void SetTitle(QString title) { title_ = std::move(title); }
     MessageAnswer Ask(std::string_view text, MessageIcon icon, MessageButtons buttons) override;
 
     // The box Ask shows, built but not shown (tests look at it).

@@ -9,6 +9,7 @@
 #include "logger/clock.h"
 #include "logger/logger.h"
 #include "logger/messages.h"
+#include "logger/number_format.h"
 #include "status_download/saved_log_record.h"
 #include "status_download/status_texts.h"
 #include "usb/logger_transactions.h"
@@ -25,6 +26,9 @@
 namespace {
 
 constexpr int kMainMenuPage = 0;
+
+constexpr std::string_view kReadingsStillInLogger =
+    "The readings are still in the logger: nothing was read from it.";
 
 // Shows one of the messages that name the download file.
 void ShowWithPath(Prompter& prompter, const Message& message, const QString& path)
@@ -89,6 +93,22 @@ QString CStopInfoForm::DefaultFileName(const CalendarTime& today)
         .arg(today.Year, 4, 10, QChar('0'));
 }
 
+QString CStopInfoForm::DefaultFileName(const CalendarTime& today, std::string_view name, std::uint32_t serialNumber)
+{
+    // The name loses the characters the date's name would lose, and a
+    // control character (a line end) is a blank.
+    QString kept;
+    for (const QChar c : FromCp1252(name))
+        if (!c.isPrint())
+            kept += ' ';
+        else if (!QStringView(u"\"%&*,./:<>?\\|").contains(c))
+            kept += c;
+    kept = kept.simplified();
+    const QString date = DefaultFileName(today).mid(QStringLiteral("KALMOR ").size());
+    const QString serial = QString::fromStdString(FormatZeroPadded(serialNumber, 9));
+    return (kept.isEmpty() ? serial : kept + ' ' + serial) + ' ' + date;
+}
+
 void CStopInfoForm::ShowProgress(std::size_t blocksDone, std::size_t blocksTotal)
 {
     progress_->setRange(0, static_cast<int>(blocksTotal));
@@ -112,7 +132,10 @@ CStopInfoForm::Outcome CStopInfoForm::Download(QString& path)
     FileDialogRequest request;
     request.Filters = {{"Vantrel USB Download File", {"*.txt"}}, {"All Files", {"*"}}};
     request.DefaultSuffix = "txt";
-    request.InitialName = DefaultFileName(services_.Time.Now());
+    request.InitialName = loggerNamed_ && loggerNamed_()
+                              ? DefaultFileName(services_.Time.Now(), logger_.Settings.GetLoggerName(),
+                                                logger_.Settings.SerialNumber())
+                              : DefaultFileName(services_.Time.Now());
     request.ConfirmOverwrite = true;
     const std::optional<QString> chosen = services_.Files.SaveFile(request);
     if (!chosen) {
@@ -128,7 +151,10 @@ CStopInfoForm::Outcome CStopInfoForm::Download(QString& path)
     // half file where a good one stood.
     CPendingFile pending(QFile::encodeName(path).toStdString(), true);
     if (!pending.Opened()) {
-        ShowWithPath(prompter, msg::FailedOpeningFile, path);
+        // Why, and that nothing is lost: the file is made before anything is read.
+        prompter.Ask(FillMessage(msg::FailedOpeningFile, path.toUtf8().toStdString()) + "\n" + pending.Error() +
+                         "\n" + std::string(kReadingsStillInLogger),
+                     msg::FailedOpeningFile.Icon, msg::FailedOpeningFile.Buttons);
         return Outcome::Abandoned;
     }
 

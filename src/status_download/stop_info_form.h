@@ -10,8 +10,10 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 class CLogger;
 class CUsbLink;
@@ -42,8 +44,16 @@ public:
     // is open is never read in its place; none (the default) keeps nothing.
     void SetLoggerHold(std::function<void()> hold) { holdLogger_ = std::move(hold); }
 
+    // Whether the save dialog's name names the logger: when it was chosen
+    // from several attached; none (the default) never names it.
+    void SetLoggerNamedInFileName(std::function<bool()> named) { loggerNamed_ = std::move(named); }
+
     // "KALMOR %m-%d-%Y" of today: the name the save dialog proposes.
     static QString DefaultFileName(const CalendarTime& today);
+    // "Fridge One 000011101 %m-%d-%Y" of today, for a logger chosen from
+    // several, so that each one's download has a name of its own; name is
+    // code page 1252, and loses the characters a file name cannot hold.
+    static QString DefaultFileName(const CalendarTime& today, std::string_view name, std::uint32_t serialNumber);
 
 public slots:
     void OnOK();
@@ -66,6 +76,7 @@ private:
     SavedLogRecord* savedLogs_ = nullptr;
     ArchiveChoiceSource archive_;
     std::function<void()> holdLogger_;
+    std::function<bool()> loggerNamed_;
     QLabel* nameText_;
     QLabel* readingsText_;
     QProgressBar* progress_;

@@ -106,6 +106,7 @@ public:
         app_->InitInstance();
     }
     CVantrelUSBApp& App() { return *app_; }
+    CLoggerChoice& Choice() { return *choice_; }
     CVantrelUSBView& MainMenu() { return static_cast<CVantrelUSBView&>(*app_->Page(0)); }
     std::vector<int> MessageNumbers() const
     {
@@ -450,6 +451,22 @@ TEST(LoggerChooserDialog, ListsEveryLoggerAndOffersOnlyTheUsableOnes)
     EXPECT_EQ(seen.Serial, "000002222");
     EXPECT_EQ(seen.Name, QString::fromUtf8("K\xc3\xbchlraum"));
     EXPECT_EQ(seen.State, "Unusable: the state file is damaged");
+
+    // Nothing could be read from an unusable logger: its row says where it is
+    // attached, and leaves no column blank.
+    loggers[0].Location = "/racks/cold room/b.sim";
+    QStringList unusableRow;
+    QTimer::singleShot(0, [&unusableRow] {
+        auto* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        const QTreeWidgetItem* row = dialog->findChild<QTreeWidget*>()->topLevelItem(0);
+        for (int column = 0; column < row->columnCount(); ++column)
+            unusableRow << row->text(column);
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    EXPECT_EQ(chooser.Choose(loggers), std::nullopt);
+    EXPECT_EQ(unusableRow, (QStringList{"-", "-", "-",
+                                        "Unusable: the state file is damaged (/racks/cold room/b.sim)"}));
     // The first usable logger is offered; OK takes it.
     answer(true, -1);
     EXPECT_EQ(chooser.Choose(loggers), std::optional<std::size_t>(1));
@@ -484,13 +501,14 @@ TEST_F(LoggerRack, TheMainMenuListsTheLoggersAsTheyArriveAndLeave)
 
     std::ofstream(PathOf("c")) << "not a logger\n";
     monitor.Step();
-    ASSERT_EQ(line->text().split('\n').size(), 2);
-    EXPECT_TRUE(line->text().split('\n')[1].startsWith("Unusable logger: ")) << line->text().toStdString();
+    EXPECT_EQ(line->text(), model + "  000002222  Fridge 2, and 1 more logger");
+    ASSERT_EQ(line->toolTip().split('\n').size(), 2);
+    EXPECT_TRUE(line->toolTip().split('\n')[1].startsWith("Unusable logger: ")) << line->toolTip().toStdString();
 
-    // A longer rack is counted on the page and listed whole in the tip.
+    // A rack is counted on the page, on a line of its own, and listed whole in the tip.
     Plug("a", true);
     monitor.Step();
-    EXPECT_EQ(line->text(), model + "  000001111  Fridge 1\nand 2 more loggers");
+    EXPECT_EQ(line->text(), model + "  000001111  Fridge 1, and 2 more loggers");
     EXPECT_EQ(line->toolTip().split('\n').size(), 3);
     EXPECT_TRUE(prompter.shown.empty());
 }
@@ -516,6 +534,226 @@ TEST_F(LoggerRack, TheListIsReadOnlyOnTheMainMenuAndAfreshAfterACommand)
     App().ShowPage(0);
     monitor.Step();
     EXPECT_TRUE(line->text().endsWith("000001111  Fridge 9")) << line->text().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// ---- Which logger a task works on ---------------------------------------------
+
+// Gives a logger of the rack readings that are not downloaded yet.
+void HoldReadings(const std::filesystem::path& state, const std::vector<std::uint8_t>& memory)
+{
+    std::string error;
+    ASSERT_TRUE(CSimulatedLoggerFile(state).Modify(
+        [&memory](SimulatedLoggerState& s) {
+            s.Settings.SetReadingCount(static_cast<std::uint16_t>(memory.size()));
+            s.Settings.SetStatusFlags(s.Settings.StatusFlags() | status_flag::UndownloadedData);
+            s.Memory = memory;
+            return true;
+        },
+        error))
+        << error;
+}
+
+// With several loggers attached, the window names the chosen one for the whole
+// task (also while a message of the task is shown), and the save dialog
+// proposes a name of its own for its download; with one attached nothing
+// changes. Back on the menu, the window names no logger.
+TEST_F(LoggerRack, TheWindowAndTheSaveDialogNameTheLoggerChosenFromSeveral)
+{
+    struct Case {
+        const char* Name;
+        std::vector<const char*> Files; // of "a" 1111, "b" 2222 (with readings), "c" 3333
+        std::optional<std::uint32_t> Serial;
+        QString Title;
+        QString FileName;
+    };
+    const Case cases[] = {
+        {"chosen from three", {"a", "b", "c"}, std::nullopt, "Vantrel USB - Fridge 2 (000002222)",
+         "Fridge 2 000002222 06-20-2009"},
+        {"--serial among three", {"a", "b", "c"}, 2222, "Vantrel USB - Fridge 2 (000002222)",
+         "Fridge 2 000002222 06-20-2009"},
+        {"one attached", {"b"}, std::nullopt, "Vantrel USB", "KALMOR 06-20-2009"},
+        {"--serial, one attached", {"b"}, 2222, "Vantrel USB", "KALMOR 06-20-2009"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const char* f : {"a", "b", "c"})
+            std::filesystem::remove(PathOf(f));
+        for (const std::string f : c.Files)
+            Add(f, f == "a" ? 1111 : f == "b" ? 2222 : 3333, f == "a" ? "Fridge 1" : f == "b" ? "Fridge 2" : "Freezer");
+        HoldReadings(PathOf("b"), {120, 140});
+        LoggerSelector selector;
+        selector.Serial = c.Serial;
+        Start(selector);
+        prompter.shown.clear();
+        files.asked.clear();
+        chooser.answers = {1};
+        EXPECT_EQ(App().MainFrame().windowTitle(), "Vantrel USB");
+
+        MainMenu().StopAndDownloadButton()->click();
+        ASSERT_EQ(App().CurrentPageIndex(), 5);
+        EXPECT_EQ(App().MainFrame().windowTitle(), c.Title);
+        // Cancel in the save dialog: the message that follows is captioned so too.
+        QString titleOfTheMessage;
+        prompter.whileShown = [&](const CScriptedPrompter::Shown&) {
+            titleOfTheMessage = App().MainFrame().windowTitle();
+        };
+        static_cast<CStopInfoForm&>(*App().Page(5)).OkButton()->click();
+        prompter.whileShown = nullptr;
+        ASSERT_EQ(files.asked.size(), 1u);
+        EXPECT_EQ(files.asked[0].Request.InitialName, c.FileName);
+        EXPECT_EQ(prompter.Texts(), std::vector<std::string>{std::string(msg::DownloadNotSaved.Text)});
+        EXPECT_EQ(titleOfTheMessage, c.Title);
+        EXPECT_EQ(App().CurrentPageIndex(), 0);
+        EXPECT_EQ(App().MainFrame().windowTitle(), "Vantrel USB");
+
+        // Through the set-up's pages, and not beyond its Cancel.
+        chooser.answers = {1};
+        MainMenu().SetupButton()->click();
+        ASSERT_EQ(App().CurrentPageIndex(), 1);
+        EXPECT_EQ(App().MainFrame().windowTitle(), c.Title);
+        App().ShowPage(0);
+        EXPECT_EQ(App().MainFrame().windowTitle(), "Vantrel USB");
+    }
+}
+
+// A command that ends on the menu (here a running log the user keeps) does
+// not leave the logger named there.
+TEST_F(LoggerRack, ACommandEndingOnTheMenuLeavesNoLoggerNamed)
+{
+    Add("a", 1111, "Fridge 1");
+    Add("b", 2222, "Fridge 2");
+    Start();
+    chooser.answers = {1};
+    SetUpAndFinish();
+    ASSERT_TRUE(On("b").IsLogging());
+    App().ShowPage(0);
+    prompter.shown.clear();
+    prompter.answers = {MessageAnswer::No};
+    chooser.answers = {1};
+    MainMenu().StopAndDownloadButton()->click();
+    EXPECT_EQ(MessageNumbers(), Numbers{msg::ConfirmStop.Number});
+    EXPECT_EQ(App().CurrentPageIndex(), 0);
+    EXPECT_EQ(App().MainFrame().windowTitle(), "Vantrel USB");
+    EXPECT_TRUE(On("b").IsLogging());
+}
+
+// A logger unplugged while the stop question waits is not found, as at every
+// other step: neither a failed exchange nor another logger stopped.
+TEST_F(LoggerRack, ALoggerUnpluggedWhileTheStopQuestionWaitsIsNotFound)
+{
+    struct Case {
+        const char* Name;
+        std::vector<const char*> Files;
+    };
+    const Case cases[] = {{"one of a rack", {"a", "b"}}, {"the only one", {"b"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const char* f : {"a", "b"}) {
+            std::filesystem::remove(PathOf(f));
+            Plug(f, true);
+        }
+        for (const std::string f : c.Files)
+            Add(f, f == "a" ? 1111 : 2222, f == "a" ? "Fridge 1" : "Fridge 2");
+        Start();
+        chooser.answers = {c.Files.size() - 1};
+        SetUpAndFinish();
+        ASSERT_TRUE(On("b").IsLogging());
+        App().ShowPage(0);
+
+        prompter.shown.clear();
+        chooser.answers = {c.Files.size() - 1};
+        // Pulled out while the question waits for its answer (Yes).
+        prompter.whileShown = [this](const CScriptedPrompter::Shown& shown) {
+            if (shown.Buttons == MessageButtons::YesNo)
+                Plug("b", false);
+        };
+        MainMenu().StopAndDownloadButton()->click();
+        prompter.whileShown = nullptr;
+        EXPECT_EQ(MessageNumbers(), (Numbers{msg::ConfirmStop.Number, msg::NoLoggerFound.Number}));
+        EXPECT_EQ(App().CurrentPageIndex(), 0);
+        Plug("b", true);
+        EXPECT_TRUE(On("b").IsLogging());
+        if (c.Files.size() > 1) {
+            EXPECT_FALSE(On("a").IsLogging());
+        }
+    }
+}
+
+// Started for one logger of a rack, the program says so on the menu: that
+// logger, or that it is not attached, and not the rest of the rack, which the
+// tip still lists.
+TEST_F(LoggerRack, TheMainMenuShowsTheOneLoggerTheCommandLineChose)
+{
+    Add("a", 1111, "Fridge 1");
+    Add("b", 2222, "Fridge 2");
+    Add("c", 3333, "Freezer");
+    LoggerSelector selector;
+    selector.Serial = 2222;
+    Start(selector);
+    QLabel* line = MainMenu().AttachedLabel();
+    CAttachedMonitor& monitor = *App().AttachedMonitor();
+    monitor.Step();
+    EXPECT_EQ(line->text(), "Working with Fridge 2 (000002222) alone");
+    EXPECT_EQ(line->toolTip().split('\n').size(), 3);
+    Plug("b", false);
+    monitor.Step();
+    EXPECT_EQ(line->text(), "Working with 000002222 alone: not attached");
+}
+
+// --index is the logger at that place when the program starts: a logger
+// plugged in later that the bus lists before it never takes its place. A
+// serial number carried twice keeps the program to where the logger was.
+TEST_F(LoggerRack, TheCommandLinesIndexMeansTheLoggerAtThatPlaceAtTheStart)
+{
+    struct Case {
+        const char* Name;
+        std::uint32_t Serial; // of "c", beside "b" 2222
+        std::uint32_t Index;
+        std::string Error; // empty: resolved, and "c" is set up
+    };
+    const Case cases[] = {
+        {"a serial number of its own", 3333, 1, ""},
+        {"a serial number carried twice", 2222, 1, ""},
+        {"no logger there", 3333, 5, "no logger at index 5 (2 are attached)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const char* f : {"a", "b", "c"})
+            std::filesystem::remove(PathOf(f));
+        Add("b", 2222, "Fridge 2");
+        Add("c", c.Serial, "Freezer");
+        LoggerSelector selector;
+        selector.Index = c.Index;
+        Start(selector);
+        std::string error;
+        EXPECT_EQ(Choice().ResolveIndex(error), c.Error.empty());
+        EXPECT_EQ(error, c.Error);
+        if (!c.Error.empty())
+            continue;
+        EXPECT_FALSE(Choice().Selector().Index);
+        EXPECT_EQ(Choice().Selector().Serial.has_value(), c.Serial != 2222);
+        // Listed first from now on.
+        Add("a", 1111, "Fridge 1");
+        prompter.shown.clear();
+        SetUpAndFinish();
+        EXPECT_TRUE(chooser.offered.empty());
+        EXPECT_TRUE(prompter.shown.empty());
+        EXPECT_TRUE(On("c").IsLogging());
+        EXPECT_FALSE(On("a").IsLogging());
+        EXPECT_FALSE(On("b").IsLogging());
+    }
+    // An unusable logger at that place is refused with its reason.
+    std::ofstream(PathOf("a")) << "not a logger\n";
+    LoggerSelector selector;
+    selector.Index = 0;
+    Start(selector);
+    std::string error;
+    EXPECT_FALSE(Choice().ResolveIndex(error));
+    EXPECT_EQ(error.rfind("the logger at index 0 cannot be used: ", 0), 0u) << error;
 }
 
 } // namespace

@@ -318,6 +318,32 @@ TEST_F(StopAndDownload, ShowsTheBlocksAsTheyComeIn)
     EXPECT_EQ(h.launcher.launches.size(), 1u);
 }
 
+// A logger chosen from several gives its download its name and serial number
+// with the date; what a file name cannot hold is left out.
+TEST(DefaultFileName, NamesALoggerChosenFromSeveral)
+{
+    const CalendarTime today{2026, 12, 17, 9, 30, 0};
+    EXPECT_EQ(CStopInfoForm::DefaultFileName(today), "KALMOR 12-17-2026");
+    struct Case {
+        const char* Name;
+        std::string LoggerName; // code page 1252
+        QString Expected;
+    };
+    const Case cases[] = {
+        {"plain", "Fridge One", "Fridge One 000011101 12-17-2026"},
+        {"a path's characters", "Cold/Room: 4 \"A\" 10%", "ColdRoom 4 A 10 000011101 12-17-2026"},
+        {"code page 1252", "K\xFChlraum", QString::fromUtf8("K\u00FChlraum 000011101 12-17-2026")},
+        {"a line end", "Lab\r\nTwo", "Lab Two 000011101 12-17-2026"},
+        {"no name", "", "000011101 12-17-2026"},
+        {"nothing a file name holds", " ../.. ", "000011101 12-17-2026"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CStopInfoForm::DefaultFileName(today, c.LoggerName, 11101), c.Expected) << c.Name;
+}
+
+// Said with "Failed opening file:": the file is made before anything is read.
+const std::string kStillInLogger = "The readings are still in the logger: nothing was read from it.";
+
 struct AbandonedCase {
     const char* Name;
     std::function<void(CAppHarness&)> Arrange;
@@ -339,10 +365,15 @@ TEST_F(StopAndDownload, EveryFailureEndsOnTheMainMenuWithoutAFileOrTheGraphProgr
         {"dialog cancelled", [](CAppHarness&) {}, {std::string(msg::DownloadNotSaved.Text)}, true, true},
         {"empty path", [](CAppHarness& a) { a.files.answers = {QString()}; }, {std::string(msg::NoFileSelected.Text)},
          true, true},
+        // The message says why, and that the readings are where they were.
         {"folder missing", [&](CAppHarness& a) { a.files.answers = {QString::fromStdString(missingFolder)}; },
-         {FillMessage(msg::FailedOpeningFile, missingFolder)}, true, true},
+         {FillMessage(msg::FailedOpeningFile, missingFolder) + "\nCannot create a file in " +
+          h.folder.filePath("no such folder").toStdString() + ": No such file or directory\n" + kStillInLogger},
+         true, true},
         {"a folder of that name", [&](CAppHarness& a) { a.files.answers = {QString::fromStdString(isFolder)}; },
-         {FillMessage(msg::FailedOpeningFile, isFolder)}, true, true},
+         {FillMessage(msg::FailedOpeningFile, isFolder) + "\nCannot replace " + isFolder + ": Is a directory\n" +
+          kStillInLogger},
+         true, true},
         {"logger gone", [](CAppHarness& a) { a.Detach(); }, {std::string(msg::NoLoggerFound.Text)}, false,
          std::nullopt},
         {"readings cannot be read",
@@ -397,7 +428,9 @@ TEST_F(StopAndDownload, AFileThatCannotBeWrittenLeavesTheOldOneWhole)
     h.files.answers = {path};
     Page().OkButton()->click();
     QFile::setPermissions(h.folder.filePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(h.prompter.Texts(), Texts{FillMessage(msg::FailedOpeningFile, path.toStdString())});
+    EXPECT_EQ(h.prompter.Texts(), Texts{FillMessage(msg::FailedOpeningFile, path.toStdString()) +
+                                        "\nCannot create a file in " + h.folder.filePath("locked").toStdString() +
+                                        ": Permission denied\n" + kStillInLogger});
     EXPECT_EQ(Contents(path), "a good older download\r\n");
     EXPECT_TRUE(h.launcher.launches.empty());
 }

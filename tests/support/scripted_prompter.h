@@ -6,6 +6,7 @@
 #include "logger/prompter.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ public:
     MessageAnswer Ask(std::string_view text, MessageIcon icon, MessageButtons buttons) override
     {
         shown.push_back({std::string(text), icon, buttons});
+        if (whileShown)
+            whileShown(shown.back());
         if (!answers.empty()) {
             const MessageAnswer a = answers.front();
             answers.pop_front();
@@ -38,6 +41,8 @@ public:
 
     std::vector<Shown> shown;
     std::deque<MessageAnswer> answers;
+    // Runs while a message is shown, before it is answered: what happens meanwhile.
+    std::function<void(const Shown&)> whileShown;
 };
 
 class CFixedClock final : public Clock {
