@@ -3,9 +3,10 @@
 #include "archive/archive.h"
 #include "archive/archive_address.h"
 #include "cli/archive_history_command.h"
-#include "cli/review_command.h"
+#include "cli/cli_files.h"
 #include "cli/archive_record_commands.h"
 #include "cli/cli_text.h"
+#include "cli/review_command.h"
 #include "download_file/download_reader.h"
 #include "io/atomic_file.h"
 #include "logger/calendar.h"
@@ -66,17 +67,6 @@ std::string LocalTime(std::int64_t seconds)
         return std::to_string(seconds);
     std::array<char, 32> text{};
     std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M:%S", &local);
-    return text.data();
-}
-
-std::string UtcTime(std::int64_t seconds)
-{
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm utc{};
-    if (::gmtime_r(&t, &utc) == nullptr)
-        return std::to_string(seconds);
-    std::array<char, 32> text{};
-    std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%SZ", &utc);
     return text.data();
 }
 
@@ -328,13 +318,13 @@ void PrintEntryJson(const ArchiveEntry& e, std::ostream& out, const char* indent
         << in << "  \"model\": " << JsonString(e.Model) << ",\n"
         << in << "  \"logger_type\": " << JsonString(e.LoggerType) << ",\n"
         << in << "  \"type_code\": " << e.TypeCode << ",\n"
-        << in << "  \"first_reading\": \"" << e.FirstReading << "\",\n"
-        << in << "  \"last_reading\": \"" << e.LastReading << "\",\n"
+        << in << "  \"first_reading\": " << JsonWallTime(e.FirstReading) << ",\n"
+        << in << "  \"last_reading\": " << JsonWallTime(e.LastReading) << ",\n"
         << in << "  \"interval\": " << e.Interval << ",\n"
         << in << "  \"readings\": " << e.Readings << ",\n"
         << in << "  \"missing\": " << e.Missing << ",\n"
         << in << "  \"excursions\": " << e.Excursions << ",\n"
-        << in << "  \"added_at\": \"" << UtcTime(e.Origin.At) << "\",\n"
+        << in << "  \"added_at\": " << JsonUtcTime(e.Origin.At) << ",\n"
         << in << "  \"computer\": " << JsonString(e.Origin.Computer) << ",\n"
         << in << "  \"user\": " << JsonString(e.Origin.User) << ",\n"
         << in << "  \"program\": " << JsonString(e.Origin.Program) << ",\n"
@@ -441,12 +431,12 @@ int RunShow(CCommandArguments& args, Archive& archive, ToolContext& context)
         << "Added: " << LocalTime(e.Origin.At) << " by " << e.Origin.User << " on " << e.Origin.Computer
         << " (" << e.Origin.How << ", " << e.Origin.Program << ")\n";
     for (const ArchiveTraceSummary& t : e.Traces) {
-        out << "Trace: " << t.Name << " (" << t.Units << "): " << t.Readings << " readings, " << t.Missing
+        out << "Trace: " << t.Name << " (" << t.Units << "): " << Counted(t.Readings, "reading", "readings") << ", " << t.Missing
             << " missing, min " << TextOptional(t.Min) << ", max " << TextOptional(t.Max) << ", mean "
             << TextOptional(t.Mean) << '\n';
         for (const ArchiveLevelSummary& l : t.Levels)
-            out << "  " << l.Label << ' ' << TextOptional(l.Level) << ": " << l.Excursions << " excursions, "
-                << FormatDuration(l.SecondsBeyond) << " beyond (" << l.ReadingsBeyond << " readings)\n";
+            out << "  " << l.Label << ' ' << TextOptional(l.Level) << ": " << Counted(l.Excursions, "excursion", "excursions") << ", "
+                << FormatDuration(l.SecondsBeyond) << " beyond (" << Counted(l.ReadingsBeyond, "reading", "readings") << ")\n";
     }
     return kExitOk;
 }
@@ -467,7 +457,7 @@ int RunGet(CCommandArguments& args, Archive& archive, ToolContext& context)
     }
     const SaveResult saved = SaveFileAtomically(*output, bytes, force);
     if (!saved.Ok) {
-        context.Err << "vantrel: " << saved.Error << (force ? "" : " (use --force to replace it)") << '\n';
+        context.Err << "vantrel: " << SaveFailure(saved, *output, force) << '\n';
         return kExitFailure;
     }
     return kExitOk;

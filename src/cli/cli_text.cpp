@@ -1,7 +1,11 @@
 #include "cli/cli_text.h"
 
+#include "logger/messages.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <optional>
 
 void CProgressLine::Show(std::string_view text, bool last)
 {
@@ -20,11 +24,61 @@ void CProgressLine::End()
     open_ = false;
 }
 
+namespace {
+
+struct CommandLineWording {
+    std::string_view Dialog;
+    std::string_view Tool;
+};
+
+// The dialogs whose words point at a window or at Windows.
+constexpr CommandLineWording kWordings[] = {
+    {msg::NoLoggerFound.Text,
+     "no logger found: is it plugged in, is its battery good, and may this user open it (the udev rule)?"},
+    {msg::CommunicationError.Text,
+     "communication with the logger failed; plug it in again and retry (if it goes on failing, contact your "
+     "supplier)"},
+    {msg::LoggerReplaced.Text, "the logger was unplugged and another plugged in meanwhile; plug the first one in again"},
+    {msg::StartTimeInPast.Text, "the start time is in the past; give a time in the future"},
+    {msg::StartYearBeyondLogger.Text, "the logger cannot keep a start date after 2069; give an earlier one"},
+    {msg::NameEmpty.Text, "the logger has no name; give one with --name"},
+    {msg::UnableToOpenFile.Text, "cannot open the file"},
+    {msg::InvalidData.Text, "not a valid download file"},
+    {msg::FileTerminatedUnexpectedly.Text, "the file ends unexpectedly"},
+};
+
+constexpr std::string_view kAboutBox = "(See About box for contact details)";
+
+} // namespace
+
+std::string CommandLineMessage(std::string_view cp1252Text)
+{
+    for (const CommandLineWording& w : kWordings)
+        if (w.Dialog == cp1252Text)
+            return std::string(w.Tool);
+    std::string text = Utf8FromCp1252(cp1252Text);
+    if (const std::size_t about = text.find(kAboutBox); about != std::string::npos)
+        text.erase(about, kAboutBox.size());
+    // A dialog's lines are one sentence after the other on a terminal's line.
+    std::string line;
+    for (const char c : text) {
+        if (c == '\n') {
+            if (!line.empty() && line.back() != ' ')
+                line += ' ';
+        } else {
+            line += c;
+        }
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line;
+}
+
 MessageAnswer CStreamPrompter::Ask(std::string_view text, MessageIcon, MessageButtons buttons)
 {
     if (progress_)
         progress_->End();
-    err_ << Utf8FromCp1252(text) << '\n';
+    err_ << "vantrel: " << (subject_.empty() ? "" : subject_ + ": ") << CommandLineMessage(text) << '\n';
     switch (buttons) {
     case MessageButtons::YesNo:
         return MessageAnswer::No;
@@ -33,6 +87,11 @@ MessageAnswer CStreamPrompter::Ask(std::string_view text, MessageIcon, MessageBu
     default:
         return MessageAnswer::Ok;
     }
+}
+
+std::string Counted(long long n, std::string_view one, std::string_view many)
+{
+    return std::to_string(n) + ' ' + std::string(n == 1 ? one : many);
 }
 
 void WriteLines(std::ostream& out, std::string_view text)
@@ -144,6 +203,31 @@ std::string JsonString(std::string_view utf8)
         }
     }
     return json + "\"";
+}
+
+std::string JsonWallTime(const CalendarTime& t)
+{
+    std::string text = FormatIsoTimeStamp(t);
+    if (const std::size_t space = text.find(' '); space != std::string::npos)
+        text[space] = 'T';
+    return JsonString(text);
+}
+
+std::string JsonWallTime(std::string_view isoText)
+{
+    const std::optional<CalendarTime> t = ParseIsoDateTime(isoText);
+    return t ? JsonWallTime(*t) : JsonString(isoText);
+}
+
+std::string JsonUtcTime(std::int64_t unixSeconds)
+{
+    const auto t = static_cast<std::time_t>(unixSeconds);
+    std::tm utc{};
+    if (::gmtime_r(&t, &utc) == nullptr)
+        return "null";
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return JsonString(text);
 }
 
 std::string TerminalText(std::string_view text)

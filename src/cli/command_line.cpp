@@ -42,6 +42,9 @@ std::optional<std::string> CCommandArguments::Value(std::string_view name, std::
         } else if (w.size() > name.size() && w.starts_with(name) && w[name.size()] == '=') {
             found = w.substr(name.size() + 1);
             take = 1;
+        } else if (alias.size() == 2 && w.size() > 2 && w.starts_with(alias)) {
+            found = w.substr(2); // -oFILE, as short options go
+            take = 1;
         }
         if (!found) {
             ++i;

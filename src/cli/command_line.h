@@ -22,7 +22,8 @@ public:
 
     // --name present (and removed).
     bool Flag(std::string_view name);
-    // The value of --name V or --name=V (alias such as -o too); given twice is an error.
+    // The value of --name V or --name=V (a short alias such as -o too, as -o V
+    // or -oV); given twice is an error.
     std::optional<std::string> Value(std::string_view name, std::string_view alias = {});
     // The next positional word; what names it in the error when it is missing.
     std::string Positional(std::string_view what);

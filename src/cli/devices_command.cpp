@@ -47,6 +47,9 @@ int RunDevices(CCommandArguments& args, const DeviceChoice& device, ToolContext&
     const bool json = args.Flag("--json");
     const bool watch = args.Flag("--watch");
     args.Finish();
+    // A watch waits for loggers to come, also for a rack folder yet to be made.
+    if (!watch && !SimulatedLoggerPresent(device, context))
+        return kExitFailure;
     const std::unique_ptr<LoggerBus> bus = MakeLoggerBus(device);
     if (watch) {
         CLoggerWatcher watcher(*bus);

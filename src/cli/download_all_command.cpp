@@ -2,11 +2,15 @@
 
 #include "cli/cli_text.h"
 #include "cli/commands.h"
+#include "cli/logger_session.h"
 #include "logger/clock.h"
 #include "logger/code_page.h"
 #include "logger/number_format.h"
 #include "simulator/device_backends.h"
 
+#include <algorithm>
+#include <ostream>
+#include <streambuf>
 #include <unistd.h>
 
 namespace {
@@ -24,7 +28,7 @@ std::string Who(const AttachedLogger& logger)
 {
     if (!logger.Usable)
         return logger.Location;
-    return SerialText(logger.SerialNumber()) + " (" + Utf8FromCp1252(logger.Name()) + ")";
+    return LoggerWho(logger.SerialNumber(), logger.Name());
 }
 
 bool FolderWritable(const std::filesystem::path& folder, ToolContext& context)
@@ -40,6 +44,73 @@ bool FolderWritable(const std::filesystem::path& folder, ToolContext& context)
     }
     return true;
 }
+
+// What one logger's download says goes on to stderr with the logger named
+// in every message ("vantrel: SERIAL (NAME): ..."), and the last message that
+// is no warning is kept as the reason it failed. Anything else (the progress
+// line) passes at once.
+class CLoggerMessages final : public std::streambuf {
+public:
+    CLoggerMessages(std::ostream& to, std::string who) : to_(to), who_(std::move(who)) {}
+    ~CLoggerMessages() override { Emit(); }
+    const std::string& Reason() const { return reason_; }
+
+protected:
+    int overflow(int c) override
+    {
+        if (c != traits_type::eof())
+            Put(static_cast<char>(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        for (std::streamsize i = 0; i < n; ++i)
+            Put(s[i]);
+        return n;
+    }
+    int sync() override
+    {
+        to_.flush();
+        return 0;
+    }
+
+private:
+    static constexpr std::string_view kTool = "vantrel: ";
+
+    void Put(char c)
+    {
+        const bool message = line_.size() < kTool.size() ? kTool.starts_with(line_ + c) : line_.starts_with(kTool);
+        if (!message) {
+            to_ << line_ << c;
+            line_.clear();
+            return;
+        }
+        line_ += c;
+        if (c == '\n')
+            Emit();
+    }
+
+    void Emit()
+    {
+        if (line_.empty())
+            return;
+        std::string text = line_.substr(std::min(kTool.size(), line_.size()));
+        line_.clear();
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        if (!text.starts_with(who_ + ": "))
+            text = who_ + ": " + text;
+        to_ << kTool << text << '\n';
+        const std::string said = text.substr(who_.size() + 2);
+        if (!said.starts_with("warning:"))
+            reason_ = said;
+    }
+
+    std::ostream& to_;
+    std::string who_;
+    std::string line_;
+    std::string reason_;
+};
 
 } // namespace
 
@@ -92,7 +163,7 @@ int RunDownloadAll(CCommandArguments& args, const DeviceChoice& device, ToolCont
     if (device.Selector.Given())
         throw CUsageError("download --all takes every attached logger; leave out --serial and --index");
     const std::filesystem::path folder(*output);
-    if (!FolderWritable(folder, context))
+    if (!FolderWritable(folder, context) || !SimulatedLoggerPresent(device, context))
         return kExitFailure;
 
     const std::unique_ptr<LoggerBus> bus = MakeLoggerBus(device);
@@ -130,8 +201,14 @@ int RunDownloadAll(CCommandArguments& args, const DeviceChoice& device, ToolCont
         if (force)
             words.emplace_back("--force");
         CCommandArguments single(words);
-        if (RunDownload(single, one, context) != kExitOk)
-            failed.push_back(Who(logger));
+        CLoggerMessages messages(context.Err, Who(logger));
+        std::ostream err(&messages);
+        ToolContext oneContext{context.Out,          err, context.Environment, context.ErrIsTerminal,
+                               context.ArchiveOption, context.In};
+        if (RunDownload(single, one, oneContext) != kExitOk) {
+            err.flush();
+            failed.push_back(Who(logger) + ": " + (messages.Reason().empty() ? "failed" : messages.Reason()));
+        }
     }
 
     const std::size_t done = loggers.size() - failed.size();

@@ -1,5 +1,6 @@
 #include "cli/export_command.h"
 
+#include "cli/cli_files.h"
 #include "cli/cli_text.h"
 #include "logger/messages.h"
 #include "spreadsheet_export/spreadsheet_export.h"
@@ -27,15 +28,31 @@ int RunExport(CCommandArguments& args, ToolContext& context)
     args.Finish();
     if (!output || output->empty())
         throw CUsageError("export needs -o OUT.xlsx");
-    const std::filesystem::path destination(*output);
+    const bool toStdout = *output == "-";
+    // The workbook is what it is whatever the name says: a name that says
+    // otherwise would mislead whoever opens it.
+    if (!toStdout && !HasExtension(*output, ".xlsx"))
+        throw CUsageError("export writes an .xlsx workbook: OUT must end in .xlsx, not \"" + *output + "\"");
+    if (toStdout && force)
+        throw CUsageError("--force goes with -o OUT.xlsx, not with standard output");
+    CScratchFolder scratch;
+    if (toStdout && !scratch.Made()) {
+        context.Err << "vantrel: no temporary folder for the workbook: " << scratch.Error() << '\n';
+        return kExitFailure;
+    }
+    const std::filesystem::path destination = toStdout ? scratch.Path() / "workbook.xlsx" : std::filesystem::path(*output);
     if (!force && Exists(destination)) {
-        context.Err << "vantrel: " << destination.string() << " already exists; add --force to replace it.\n";
+        context.Err << "vantrel: " << AlreadyExists(destination.string()) << '\n';
         return kExitFailure;
     }
 
+    if (const std::string why = CannotRead(file); !why.empty()) {
+        context.Err << "vantrel: " << file << ": cannot open: " << why << '\n';
+        return kExitFailure;
+    }
     CSpreadsheetExport job(file);
     CProgressLine line(context.Err, context.ErrIsTerminal);
-    CStreamPrompter prompter(context.Err, &line);
+    CStreamPrompter prompter(context.Err, &line, file);
     if (!job.Read(prompter))
         return kExitFailure;
 
@@ -47,11 +64,19 @@ int RunExport(CCommandArguments& args, ToolContext& context)
     const SpreadsheetExportResult result = job.Write(destination, force, progress);
     if (!result.Ok) {
         line.End();
-        context.Err << "vantrel: " << result.Error
-                    << (!force && Exists(destination) ? " Add --force to replace it." : "") << '\n';
+        context.Err << "vantrel: "
+                    << (!force && !toStdout && Exists(destination) ? AlreadyExists(destination) : result.Error) << '\n';
         return kExitFailure;
     }
-    context.Out << "Saved " << result.Readings << " readings and " << result.Charts
+    if (toStdout) {
+        // The whole workbook is made first, so a failure sends nothing at all.
+        if (!CopyToStream(destination, context.Out)) {
+            context.Err << "vantrel: the workbook could not be written to standard output\n";
+            return kExitFailure;
+        }
+        return kExitOk;
+    }
+    context.Out << "Saved " << Counted(result.Readings, "reading", "readings") << " and " << result.Charts
                 << (result.Charts == 1 ? " chart" : " charts") << " to " << destination.string() << '\n';
     return kExitOk;
 }

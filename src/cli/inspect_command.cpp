@@ -1,5 +1,6 @@
 #include "cli/inspect_command.h"
 
+#include "cli/cli_files.h"
 #include "cli/cli_text.h"
 #include "cli/command_line.h"
 #include "cli/vantrel_tool.h"
@@ -7,6 +8,7 @@
 #include "download_file/series_data.h"
 #include "logger/calendar.h"
 #include "logger/code_page.h"
+#include "logger/messages.h"
 #include "logger/number_format.h"
 #include "readings_stats/readings_report.h"
 #include "readings_stats/readings_stats.h"
@@ -93,7 +95,7 @@ void PrintJson(const CDownloadData& d, std::ostream& out)
 {
     out << "{\n"
         << "  \"title\": " << JsonText(d.Title) << ",\n"
-        << "  \"start\": \"" << FormatTimeStamp(d.StartTime) << "\",\n"
+        << "  \"start\": " << JsonWallTime(d.StartTime) << ",\n"
         << "  \"interval\": " << d.Interval << ",\n"
         << "  \"readings\": " << d.ReadingCount << ",\n"
         << "  \"series\": [";
@@ -132,7 +134,7 @@ void PrintJson(const CDownloadData& d, std::ostream& out)
 
 std::string JsonTime(const std::optional<CalendarTime>& t)
 {
-    return t ? "\"" + FormatIsoTimeStamp(*t) + "\"" : std::string("null");
+    return t ? JsonWallTime(*t) : std::string("null");
 }
 
 std::string JsonOptional(const std::optional<double>& v) { return v ? JsonNumber(*v) : "null"; }
@@ -283,9 +285,49 @@ int RunStats(const CDownloadData& d, const std::optional<CalendarTime>& from, co
     return kExitOk;
 }
 
+// Keeps the reader's messages, to be said with the file's name and the
+// reader's detail on one line each.
+class CRecordingPrompter final : public Prompter {
+public:
+    MessageAnswer Ask(std::string_view text, MessageIcon, MessageButtons) override
+    {
+        Texts.emplace_back(text);
+        return MessageAnswer::Ok;
+    }
+    std::vector<std::string> Texts;
+};
+
 } // namespace
 
-int RunInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+bool ReadDownloadForTool(const std::string& file, std::istream* in, CDownloadData& data, std::ostream& err)
+{
+    const bool fromStdin = file == "-";
+    if (fromStdin && in == nullptr) {
+        err << "vantrel: -: no standard input to read\n";
+        return false;
+    }
+    if (!fromStdin) {
+        if (const std::string why = CannotRead(file); !why.empty()) {
+            err << "vantrel: " << file << ": cannot open: " << why << '\n';
+            return false;
+        }
+    }
+    CRecordingPrompter prompter;
+    std::string refusal;
+    const bool read = fromStdin ? ReadDownloadStream(*in, -1, data, prompter, kMaxFileReadings, &refusal)
+                                : ReadDownloadFile(file, data, prompter, &refusal);
+    const std::string shown = fromStdin ? "standard input" : file;
+    for (const std::string& text : prompter.Texts) {
+        err << "vantrel: " << shown << ": " << CommandLineMessage(text);
+        // The tool is where a file is checked: where and why.
+        if (text == msg::InvalidData.Text && !refusal.empty())
+            err << ": " << refusal;
+        err << '\n';
+    }
+    return read;
+}
+
+int RunInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, std::istream* in)
 {
     CCommandArguments words(args);
     const bool json = words.Flag("--json");
@@ -309,14 +351,8 @@ int RunInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
         throw CUsageError("--from must not be later than --to");
 
     CDownloadData data;
-    CStreamPrompter prompter(err);
-    std::string refusal;
-    if (!ReadDownloadFile(file, data, prompter, &refusal)) {
-        // The tool is where a file is checked: after the message, where and why.
-        if (!refusal.empty())
-            err << file << ": " << refusal << '\n';
+    if (!ReadDownloadForTool(file, in, data, err))
         return kExitFailure;
-    }
     // A range the readings do not reach would report nothing as if all were well.
     for (const auto& [name, time] : {std::pair{"--from", fromTime}, std::pair{"--to", toTime}})
         if (time)

@@ -6,11 +6,19 @@
 // [--from T] [--to T]: every stretch of readings beyond an alarm level in it,
 // from the same figures.
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
 
 // args: the words after "inspect". Returns the exit code: 0 for a file the graph
 // program opens, 1 for a rejected file (the reader's message on err); a wrong
-// command line throws CUsageError.
-int RunInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// command line throws CUsageError. FILE "-" is read from in (none: refused).
+int RunInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, std::istream* in = nullptr);
+
+class CDownloadData;
+
+// Reads FILE ("-": in) as the graph program does; false after saying on err,
+// "vantrel: FILE: ...", why it cannot be opened or read (with the line and the
+// reason of a refused file).
+bool ReadDownloadForTool(const std::string& file, std::istream* in, CDownloadData& data, std::ostream& err);

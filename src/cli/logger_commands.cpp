@@ -1,9 +1,11 @@
+#include "cli/cli_files.h"
 #include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/download_archiving.h"
 #include "cli/download_all_command.h"
 #include "cli/logger_session.h"
 #include "cli/settings_listing.h"
+#include "cli/setup_command.h"
 
 #include "download_file/download_writer.h"
 #include "io/atomic_file.h"
@@ -16,12 +18,14 @@
 #include "simulator/sim_state.h"
 #include "status_download/saved_log_record.h"
 #include "status_download/status_texts.h"
+#include "usb/attached_loggers.h"
 #include "usb/logger_transactions.h"
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -37,9 +41,7 @@ int Save(const std::filesystem::path& path, std::string_view bytes, bool force, 
 {
     const SaveResult saved = SaveFileAtomically(path, bytes, force);
     if (!saved.Ok) {
-        // The hint only helps when a file took the name meanwhile.
-        context.Err << "vantrel: " << saved.Error << (!force && FileExists(path) ? " Add --force to replace it." : "")
-                    << '\n';
+        context.Err << "vantrel: " << SaveFailure(saved, path, force) << '\n';
         return kExitFailure;
     }
     return kExitOk;
@@ -47,8 +49,16 @@ int Save(const std::filesystem::path& path, std::string_view bytes, bool force, 
 
 int RefuseExisting(const std::filesystem::path& path, ToolContext& context)
 {
-    context.Err << "vantrel: " << path.string() << " already exists; add --force to replace it.\n";
+    context.Err << "vantrel: " << AlreadyExists(path) << '\n';
     return kExitFailure;
+}
+
+// The name the archive keeps for a download sent to standard output: what
+// download --all would have called it.
+std::filesystem::path StdoutDownloadName(const LoggerSettings& settings)
+{
+    LoggerSettings s = settings; // the name's getter terminates its slot
+    return SafeFileNamePart(Utf8FromCp1252(s.GetLoggerName())) + "_" + SerialText(s.SerialNumber()) + ".txt";
 }
 
 // From here on the logger no longer marks its readings as not downloaded.
@@ -57,9 +67,6 @@ int ReadButNotSaved(ToolContext& context)
     context.Err << "vantrel: " << kReadingsReadButNotSaved << '\n';
     return kExitFailure;
 }
-
-// The sample rates a set-up offers.
-constexpr std::array<int, 10> kSampleIntervals{1, 2, 10, 30, 60, 300, 1800, 3600, 21600, 43200};
 
 } // namespace
 
@@ -131,7 +138,7 @@ int RunStop(CCommandArguments& args, const DeviceChoice& device, ToolContext& co
     }
     if (!StopFirst(session, context, yes, "--yes"))
         return kExitFailure;
-    context.Out << "Stopped; the logger holds " << StoredReadings(session.Logger) << " readings.\n";
+    context.Out << "Stopped; the logger holds " << Counted(StoredReadings(session.Logger), "reading", "readings") << ".\n";
     return kExitOk;
 }
 
@@ -152,8 +159,11 @@ int RunStart(CCommandArguments& args, const DeviceChoice& device, ToolContext& c
     std::optional<int> interval;
     if (intervalText) {
         interval = static_cast<int>(ParseNumber(*intervalText, "--interval", 1, 43200));
-        if (std::ranges::find(kSampleIntervals, *interval) == kSampleIntervals.end())
-            throw CUsageError("--interval must be one of 1, 2, 10, 30, 60, 300, 1800, 3600, 21600, 43200 seconds");
+        // A rate no logger offers needs no logger to refuse; the logger's own
+        // list is checked once its type is known.
+        const std::vector<std::uint16_t> any = AnyOfferedIntervals();
+        if (std::ranges::find(any, *interval) == any.end())
+            throw CUsageError("--interval must be one of " + IntervalsText(any) + " seconds");
     }
     const std::optional<CalendarTime> at = atText ? std::optional(ParseDateTime(*atText, "--at")) : std::nullopt;
     const std::int64_t delayArgument = delayText ? ParseDuration(*delayText, "--delay") : 0;
@@ -161,15 +171,26 @@ int RunStart(CCommandArguments& args, const DeviceChoice& device, ToolContext& c
     CLoggerSession session(device, context);
     if (!session.Read())
         return kExitFailure;
-    session.Warn();
     LoggerSettings& s = session.Logger.Settings;
     const int type = s.TypeCode();
+    // The rates the logger's set-up offers and no other: the firmware would
+    // take any number, but a lite logger at 1 s fills in minutes.
+    const std::vector<std::uint16_t> offered = OfferedIntervals(type);
+    if (interval && std::ranges::find(offered, *interval) == offered.end())
+        throw CUsageError("--interval must be one of " + OfferedIntervalsText(type) + " seconds for a " +
+                          Utf8FromCp1252(ModelName(type)) + " logger, not " + std::to_string(*interval));
+    session.Warn();
     if (pushButton && type != 12) {
         context.Err << "vantrel: only a " << ModelName(12) << " logger starts on its button.\n";
         return kExitFailure;
     }
     if ((overwrite || stopWhenFull) && type != 12 && type != 13) {
         context.Err << "vantrel: this logger always stops when its memory is full.\n";
+        return kExitFailure;
+    }
+    // A time already past is refused before a running log is stopped for it.
+    if (at && ToWallSeconds(*at) < ToWallSeconds(session.Now().Now()) - 1) {
+        session.Messages().Show(msg::StartTimeInPast);
         return kExitFailure;
     }
     if (s.IsLogging()) {
@@ -219,14 +240,18 @@ int RunDownload(CCommandArguments& args, const DeviceChoice& device, ToolContext
     args.Finish();
     if (!output || output->empty())
         throw CUsageError("download needs -o FILE");
+    // "-": the file goes to standard output, for a pipe.
+    const bool toStdout = *output == "-";
+    if (toStdout && force)
+        throw CUsageError("--force goes with -o FILE, not with standard output");
     const std::filesystem::path path(*output);
-    if (!force && FileExists(path))
+    if (!toStdout && !force && FileExists(path))
         return RefuseExisting(path, context);
     // Reading the readings takes the logger's "not downloaded" mark away, so
     // the file's place is made before anything is read.
-    CPendingFile pending(path, force);
-    if (!pending.Opened()) {
-        context.Err << "vantrel: " << pending.Error() << "; nothing was read from the logger.\n";
+    std::optional<CPendingFile> pending;
+    if (!toStdout && !pending.emplace(path, force).Opened()) {
+        context.Err << "vantrel: " << pending->Error() << "; nothing was read from the logger.\n";
         return kExitFailure;
     }
     CLoggerSession session(device, context);
@@ -258,14 +283,22 @@ int RunDownload(CCommandArguments& args, const DeviceChoice& device, ToolContext
                     << "; nothing was written.\n";
         return ReadButNotSaved(context);
     }
-    const SaveResult saved = pending.Commit(file.str());
+    if (toStdout) {
+        context.Out << file.str() << std::flush;
+        if (!context.Out) {
+            context.Err << "vantrel: the download file could not be written to standard output\n";
+            return ReadButNotSaved(context);
+        }
+    }
+    const SaveResult saved = toStdout ? SaveResult{true, {}, StdoutDownloadName(session.Logger.Settings)}
+                                      : pending->Commit(file.str());
     if (!saved.Ok) {
         context.Err << "vantrel: " << saved.Error << '\n';
         return ReadButNotSaved(context);
     }
     // A file that took the name meanwhile is kept, and so are the readings, beside it.
     const std::filesystem::path savedAs = saved.SavedAs.empty() ? path : saved.SavedAs;
-    if (!saved.SavedAs.empty())
+    if (!saved.SavedAs.empty() && !toStdout)
         context.Err << "vantrel: warning: " << path.string() << " was made by something else meanwhile; the readings "
                     << "were saved to " << savedAs.string() << " instead.\n";
     if (const std::unique_ptr<SavedLogRecord> record = SavedLogs(context)) {
@@ -276,6 +309,7 @@ int RunDownload(CCommandArguments& args, const DeviceChoice& device, ToolContext
     FileDownloadInToolArchive(context, savedAs, file.str(), session.Logger.Settings);
     if (!written.Warning.empty())
         context.Err << "vantrel: warning: " << written.Warning << '\n';
-    context.Out << "Saved " << written.LinesWritten << " readings to " << savedAs.string() << '\n';
+    if (!toStdout)
+        context.Out << "Saved " << Counted(written.LinesWritten, "reading", "readings") << " to " << savedAs.string() << '\n';
     return kExitOk;
 }

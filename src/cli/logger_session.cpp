@@ -5,6 +5,7 @@
 #include "simulator/device_backends.h"
 #include "simulator/sim_state.h"
 #include "usb/logger_pick.h"
+#include "usb/attached_loggers.h"
 #include "usb/logger_transactions.h"
 
 #include <filesystem>
@@ -72,12 +73,40 @@ bool CLoggerSession::Choose()
     return true;
 }
 
+bool SimulatedLoggerPresent(const DeviceChoice& device, ToolContext& context)
+{
+    std::error_code ec;
+    if (device.Device != DeviceChoice::Kind::Simulated ||
+        std::filesystem::exists(std::filesystem::symlink_status(device.SimulatedPath, ec)))
+        return true;
+    // Not the USB search's advice about drivers and cables: there is no such file.
+    context.Err << "vantrel: no simulated logger at " << device.SimulatedPath.string() << '\n';
+    return false;
+}
+
 bool CLoggerSession::Read()
 {
-    return Choose() && DeviceUsable(device_, context_, location_) && ReadLogger(Logger, link_, prompter_);
+    if (!(SimulatedLoggerPresent(device_, context_) && Choose() && DeviceUsable(device_, context_, location_) &&
+          ReadLogger(Logger, link_, prompter_)))
+        return false;
+    // From here on every message says which logger it is about.
+    who_ = LoggerWho(Logger.Settings);
+    prompter_.SetSubject(who_);
+    return true;
 }
 
 void CLoggerSession::Warn() { Logger.ShowWarnings(prompter_, *clock_, dates_); }
+
+std::string LoggerWho(const LoggerSettings& settings)
+{
+    LoggerSettings s = settings; // the name's getter terminates its slot
+    return LoggerWho(s.SerialNumber(), s.GetLoggerName());
+}
+
+std::string LoggerWho(std::uint32_t serialNumber, std::string_view cp1252Name)
+{
+    return SerialText(serialNumber) + (cp1252Name.empty() ? "" : " (" + Utf8FromCp1252(cp1252Name) + ")");
+}
 
 std::string_view WaitingState(const LoggerSettings& s)
 {
@@ -94,7 +123,7 @@ bool StopFirst(CLoggerSession& session, ToolContext& context, bool allowed, std:
     if (!s.IsLogging())
         return true;
     if (!allowed) {
-        context.Err << "vantrel: the logger is " << WaitingState(s) << "; add " << option
+        context.Err << "vantrel: " << session.Who() << ": the logger is " << WaitingState(s) << "; add " << option
                     << " to stop it first (the log ends there).\n";
         return false;
     }

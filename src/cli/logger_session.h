@@ -14,6 +14,7 @@
 #include "usb/usb_link.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 class Clock;
@@ -22,6 +23,9 @@ class Clock;
 // saying so rather than "no logger found". location: the chosen logger's
 // state file, when a rack's logger has been chosen.
 bool DeviceUsable(const DeviceChoice& device, ToolContext& context, const std::string& location = {});
+
+// False (reported) when --device sim:PATH names nothing at all.
+bool SimulatedLoggerPresent(const DeviceChoice& device, ToolContext& context);
 
 class CLoggerSession {
 public:
@@ -34,6 +38,8 @@ public:
     CProgressLine& Progress() { return progress_; }
     const Clock& Now() const { return *clock_; }
     const DateFormatter& Dates() const { return dates_; }
+    // The logger read, as messages name it: "SERIAL (NAME)"; empty before.
+    const std::string& Who() const { return who_; }
 
     // Chooses the logger (once per session) and reads its settings block. With
     // several loggers attached and none chosen on the command line, throws a
@@ -58,7 +64,12 @@ private:
     CStreamPrompter prompter_;
     std::unique_ptr<Clock> clock_;
     CStrftimeDateFormatter dates_;
+    std::string who_;
 };
+
+// "SERIAL (NAME)", the serial number nine digits as everywhere.
+std::string LoggerWho(const LoggerSettings& settings);
+std::string LoggerWho(std::uint32_t serialNumber, std::string_view cp1252Name);
 
 // "logging", or what a started logger waits for.
 std::string_view WaitingState(const LoggerSettings& s);

@@ -12,6 +12,7 @@ int main(int argc, char** argv)
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
     ToolContext context{std::cout, std::cerr, ProcessEnvironment, ::isatty(STDERR_FILENO) == 1};
+    context.In = &std::cin;
     // Whatever escapes a command ends it with a message, never an abort: a
     // file being written is written through a scratch file, so nothing is
     // left half made. A progress line may be open on a terminal.

@@ -1,6 +1,7 @@
 #include "cli/settings_listing.h"
 
 #include "cli/cli_text.h"
+#include "logger/number_format.h"
 
 #include <charconv>
 #include <cmath>
@@ -112,7 +113,10 @@ void WriteSettingsJson(std::ostream& out, const std::vector<SettingsField>& fiel
     for (std::size_t k = 0; k < fields.size(); ++k) {
         const SettingsField& f = fields[k];
         out << "  " << JsonString(f.Name) << ": ";
-        if (const auto* i = std::get_if<std::int64_t>(&f.Value)) {
+        if (const auto* i = std::get_if<std::int64_t>(&f.Value); i != nullptr && f.Name == "SerialNumber") {
+            // A serial number is a name of nine digits everywhere, not a quantity.
+            out << JsonString(FormatZeroPadded(static_cast<std::uint64_t>(*i), 9));
+        } else if (i != nullptr) {
             out << *i;
         } else if (const auto* v = std::get_if<float>(&f.Value)) {
             // JSON has no infinities: those read as null.

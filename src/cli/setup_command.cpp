@@ -201,6 +201,42 @@ std::span<const RateChoice> RouteRates(int type)
     }
 }
 
+} // namespace
+
+std::vector<std::uint16_t> OfferedIntervals(int type)
+{
+    // The lite logger's name page offers no rate: it always stores one every 30 minutes.
+    if (SetupRoute(type).front() == wizard_page::LiteName)
+        return {1800};
+    std::vector<std::uint16_t> seconds;
+    for (const RateChoice& r : RouteRates(type))
+        seconds.push_back(r.Seconds);
+    return seconds;
+}
+
+std::vector<std::uint16_t> AnyOfferedIntervals()
+{
+    std::vector<std::uint16_t> all;
+    for (int type = 0; type <= 255; ++type)
+        for (const std::uint16_t s : OfferedIntervals(type))
+            if (std::ranges::find(all, s) == all.end())
+                all.push_back(s);
+    std::ranges::sort(all);
+    return all;
+}
+
+std::string IntervalsText(const std::vector<std::uint16_t>& seconds)
+{
+    std::string text;
+    for (const std::uint16_t s : seconds)
+        text += (text.empty() ? "" : ", ") + std::to_string(s);
+    return text;
+}
+
+std::string OfferedIntervalsText(int type) { return IntervalsText(OfferedIntervals(type)); }
+
+namespace {
+
 // A choice the type's route has no page for is a mistake of the command line,
 // caught before anything is shown or written.
 void CheckChoicesFitType(const SetupChoices& c, int type)
@@ -249,14 +285,10 @@ void CheckChoicesFitType(const SetupChoices& c, int type)
             throw CUsageError(std::string(use.Option) + ": a " + Model(type) + " logger has no such choice");
     }
     if (c.Interval) {
-        const std::span<const RateChoice> rates = RouteRates(type);
-        if (std::ranges::none_of(rates, [&](const RateChoice& r) { return r.Seconds == *c.Interval; })) {
-            std::string allowed;
-            for (const RateChoice& r : rates)
-                allowed += (allowed.empty() ? "" : ", ") + std::to_string(r.Seconds);
-            throw CUsageError("--interval must be one of " + allowed + " seconds for a " + Model(type) + " logger, not " +
-                              std::to_string(*c.Interval));
-        }
+        if (const std::vector<std::uint16_t> offered = OfferedIntervals(type);
+            std::ranges::find(offered, *c.Interval) == offered.end())
+            throw CUsageError("--interval must be one of " + OfferedIntervalsText(type) + " seconds for a " +
+                              Model(type) + " logger, not " + std::to_string(*c.Interval));
     }
 }
 
@@ -272,7 +304,7 @@ public:
         const auto seen = std::ranges::find(quiet_, text);
         const bool show = seen == quiet_.end();
         if (show)
-            err_ << Utf8FromCp1252(text) << '\n';
+            err_ << "vantrel: " << CommandLineMessage(text) << '\n';
         else
             quiet_.erase(seen);
         shown_.emplace_back(text);

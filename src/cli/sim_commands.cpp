@@ -1,3 +1,5 @@
+#include "cli/cli_files.h"
+#include "cli/cli_text.h"
 #include "cli/commands.h"
 
 #include "logger/logger_types.h"
@@ -57,8 +59,13 @@ int SimNew(CCommandArguments& args, ToolContext& context)
     if (!typeText && !blockPath)
         throw CUsageError("sim new needs --type N (or a --block that holds one)");
     std::optional<int> type;
-    if (typeText)
+    if (typeText) {
         type = static_cast<int>(ParseNumber(*typeText, "--type", 1, 255));
+        // Every other code would be a logger no one makes, shown as "USB".
+        if (ModelName(*type) == ModelName(0))
+            throw CUsageError("--type must be a logger type, 1 to 13 or 130, not " + *typeText +
+                              " (see 'vantrel sim new --help')");
+    }
     const std::uint32_t serial =
         serialText ? static_cast<std::uint32_t>(ParseNumber(*serialText, "--serial", 0, 999999999)) : 0;
     const std::int64_t sinceSeconds = since ? ParseDuration(*since, "--logging-since") : 0;
@@ -100,7 +107,7 @@ int SimNew(CCommandArguments& args, ToolContext& context)
     std::string error;
     const CSimulatedLoggerFile file(path);
     if (!file.Create(state, force, error))
-        return Fail(context, error + (!force && file.Exists() ? " Add --force to replace it." : ""));
+        return Fail(context, !force && file.Exists() ? AlreadyExists(path) : error);
     context.Out << "Created a simulated " << ModelName(typeCode) << " logger (type " << typeCode << ", serial "
                 << FormatZeroPadded(state.Settings.SerialNumber(), 9) << ") at " << path << '\n';
     return kExitOk;
@@ -132,7 +139,7 @@ int SimShow(CCommandArguments& args, ToolContext& context)
         out << "Delayed start at " << WallText(state.BeginsAt);
     else
         out << "Logging since " << WallText(state.BeginsAt) << ", every " << s.SampleInterval() << " s";
-    out << "; " << state.SamplesTaken << " readings taken, reading count " << s.ReadingCount() << ", wrap count "
+    out << "; " << Counted(state.SamplesTaken, "reading", "readings") << " taken, reading count " << s.ReadingCount() << ", wrap count "
         << int{s.WrapCount()} << ", memory " << s.MemorySlots() << " slots\n";
     const SimulatedFaults& f = state.Faults;
     std::string faults;

@@ -3,6 +3,7 @@
 
 #include "usb/device_choice.h"
 
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -18,6 +19,7 @@ struct ToolContext {
     EnvironmentLookup Environment = ProcessEnvironment;
     bool ErrIsTerminal = false; // progress of long work is shown only on a terminal
     std::optional<std::string> ArchiveOption = std::nullopt; // --archive, wherever it stood on the command line
+    std::istream* In = nullptr; // what a file named "-" is read from
 };
 
 // args: the words after the program name.

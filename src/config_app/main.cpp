@@ -26,12 +26,51 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 constexpr char kUsage[] =
     "usage: VantrelUSB [--device usb|sim:PATH] [--usb-id VVVV:PPPP]... [--serial N | --index I] [--factory]\n";
+
+constexpr char kVersion[] = "VantrelUSB 5.01\n";
+
+constexpr char kHelp[] = R"(
+Sets up, checks, stops and downloads Vantrel USB data loggers in a window.
+
+Options:
+  --device usb|sim:PATH   the logger to use (default: $VANTREL_DEVICE, else usb);
+                          with sim:DIR each state file (NAME.sim) in DIR is an attached logger
+  --usb-id VVVV:PPPP      USB ids to look for, repeatable (default: $VANTREL_USB_IDS, else 10C4:EA61)
+  --serial N              with several loggers attached, the one with this serial number
+  --index I               with several loggers attached, the one at this place of 'vantrel devices'
+  --factory               show the factory's calibration functions (also $VANTREL_FACTORY=1)
+  --help, --version
+
+Exit status: 0 done, 2 wrong command line. See VantrelUSB(1) and the user manual.
+)";
+
+// --help and --version are answered before any window or display is needed,
+// as the command-line tool answers them. Anything after "--" is no option.
+int AnswerHelpOrVersion(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a(argv[i]);
+        if (a == "--")
+            break;
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            std::fputs(kVersion, stdout);
+            return 0;
+        }
+    }
+    return -1;
+}
 
 // The clock of the logger chosen for the command: a simulated logger of a rack
 // keeps its own virtual clock, which starting a log must agree with.
@@ -49,6 +88,8 @@ private:
 
 int main(int argc, char* argv[])
 {
+    if (const int answered = AnswerHelpOrVersion(argc, argv); answered >= 0)
+        return answered;
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName("Vantrel USB");
     QApplication::setDesktopFileName("vantrel-usb");

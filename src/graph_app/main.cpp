@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDesktopServices>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <iostream>
@@ -21,18 +22,72 @@
 
 namespace {
 
-// A picture, a report, the usage or the version: nothing that needs a display.
+constexpr char kUsage[] = "usage: VantrelGraph [FILE]\n"
+                          "       VantrelGraph --export OUT.png|OUT.pdf|OUT.svg [--force] FILE\n"
+                          "       VantrelGraph --report OUT.pdf [--force] FILE [--from T] [--to T] [--title TEXT]\n";
+
+
+// The program's options; one set for the check before the application exists
+// and the parse after.
+struct GraphOptions {
+    QCommandLineOption Export{"export",
+                              "Draw the chart of FILE into OUT and exit: a .png picture, the same chart as a .svg "
+                              "vector picture, or the printed page as a .pdf.",
+                              "OUT"};
+    QCommandLineOption Report{"report", "Write the report of FILE as the PDF OUT and exit.", "OUT"};
+    QCommandLineOption From{"from", "With --report: the first time reported (YYYY-MM-DD HH:MM[:SS]).", "T"};
+    QCommandLineOption To{"to", "With --report: the last time reported.", "T"};
+    QCommandLineOption Title{"title", "With --report: the report's title.", "TEXT"};
+    QCommandLineOption Force{"force", "With --export or --report: replace OUT when it exists."};
+
+    void AddTo(QCommandLineParser& parser) const
+    {
+        parser.setApplicationDescription("Draws a Vantrel download file as a chart.");
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOptions({Export, Report, From, To, Title, Force});
+        parser.addPositionalArgument("FILE", "The download file to open; without it, the Open dialog is shown at once.",
+                                     "[FILE]");
+    }
+};
+
+QStringList Arguments(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// A picture, a report, the usage, the version or a wrong command line: nothing
+// that needs a display.
 bool NeedsNoDisplay(int argc, char* argv[])
 {
-    return std::any_of(argv + 1, argv + argc, [](const char* arg) {
-        const std::string_view a(arg);
-        // The report's own options make a report or a wrong command line, never a window.
-        for (const std::string_view option : {"--report", "--from", "--to", "--title"})
-            if (a == option || (a.starts_with(option) && a.substr(option.size()).starts_with('=')))
-                return true;
-        return a == "--export" || a.starts_with("--export=") || a == "--help" || a == "-h" || a == "--help-all" ||
-               a == "--version" || a == "-v";
-    });
+    const GraphOptions options;
+    QCommandLineParser parser;
+    options.AddTo(parser);
+    if (!parser.parse(Arguments(argc, argv)))
+        return true;
+    for (const QCommandLineOption* o : {&options.Export, &options.Report, &options.From, &options.To, &options.Title,
+                                        &options.Force})
+        if (parser.isSet(*o))
+            return true;
+    return parser.isSet("help") || parser.isSet("help-all") || parser.isSet("version");
+}
+
+int WrongCommandLine(const QString& error)
+{
+    std::cerr << "VantrelGraph: " << error.toStdString() << '\n' << kUsage;
+    return 2;
+}
+
+// An existing OUT is replaced only when asked, as the command-line tool does.
+bool MayWrite(const QString& output, bool force)
+{
+    if (force || (!QFileInfo::exists(output) && !QFileInfo(output).isSymLink()))
+        return true;
+    std::cerr << "VantrelGraph: " << output.toStdString() << " already exists; add --force to replace it.\n";
+    return false;
 }
 
 } // namespace
@@ -43,52 +98,62 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication application(argc, argv);
+    QApplication::setApplicationName("VantrelGraph");
     QApplication::setApplicationVersion("5.01");
     QApplication::setDesktopFileName("vantrel-graph");
 
+    const GraphOptions options;
     QCommandLineParser parser;
-    parser.setApplicationDescription("Draws a Vantrel download file as a chart.");
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption exportOption(
-        "export",
-        "Draw the chart of FILE into OUT and exit: a .png picture, the same chart as a .svg vector picture, or the "
-        "printed page as a .pdf.",
-        "OUT");
-    parser.addOption(exportOption);
-    const QCommandLineOption reportOption("report", "Write the report of FILE as the PDF OUT and exit.", "OUT");
-    const QCommandLineOption fromOption("from", "With --report: the first time reported (YYYY-MM-DD HH:MM[:SS]).", "T");
-    const QCommandLineOption toOption("to", "With --report: the last time reported.", "T");
-    const QCommandLineOption titleOption("title", "With --report: the report's title.", "TEXT");
-    parser.addOptions({reportOption, fromOption, toOption, titleOption});
-    parser.addPositionalArgument("FILE", "The download file to open; without it, the Open dialog is shown at once.",
-                                 "[FILE]");
-    parser.process(application);
-    const QStringList files = parser.positionalArguments();
-    const bool report = parser.isSet(reportOption);
-    const bool reportOptions = parser.isSet(fromOption) || parser.isSet(toOption) || parser.isSet(titleOption);
-    if ((reportOptions && !report) || (report && (files.size() != 1 || parser.isSet(exportOption)))) {
-        std::cerr << "usage: VantrelGraph --report OUT.pdf FILE [--from T] [--to T] [--title TEXT]\n";
-        return 2;
+    options.AddTo(parser);
+    if (!parser.parse(QApplication::arguments()))
+        return WrongCommandLine(parser.errorText());
+    if (parser.isSet("help-all"))
+        parser.process(application); // the toolkit's options too; exits
+    if (parser.isSet("help")) {
+        std::cout << parser.helpText().toStdString();
+        return 0;
     }
+    if (parser.isSet("version")) {
+        std::cout << "VantrelGraph 5.01\n";
+        return 0;
+    }
+    const QStringList files = parser.positionalArguments();
+    const bool report = parser.isSet(options.Report);
+    const bool reportOptions = parser.isSet(options.From) || parser.isSet(options.To) || parser.isSet(options.Title);
+    if (reportOptions && !report)
+        return WrongCommandLine("--from, --to and --title go with --report");
+    if (report && parser.isSet(options.Export))
+        return WrongCommandLine("give one of --export and --report");
+    if (report && files.size() != 1)
+        return WrongCommandLine("--report needs one FILE");
+    if (parser.isSet(options.Force) && !report && !parser.isSet(options.Export))
+        return WrongCommandLine("--force goes with --export or --report");
+    const bool force = parser.isSet(options.Force);
     if (report) {
+        // A report is a PDF whatever the name says; a name that says otherwise is a mistake.
+        if (!parser.value(options.Report).endsWith(".pdf", Qt::CaseInsensitive))
+            return WrongCommandLine("OUT must end in .pdf");
+        if (!MayWrite(parser.value(options.Report), force))
+            return 1;
         const auto value = [&](const QCommandLineOption& o) {
             return parser.isSet(o) ? std::optional(parser.value(o)) : std::nullopt;
         };
         const CSystemClock clock;
         return MakeReportFromCommandLine(
-            {parser.value(reportOption), files.front(), value(fromOption), value(toOption), value(titleOption)}, clock,
+            {parser.value(options.Report), files.front(), value(options.From), value(options.To), value(options.Title)}, clock,
             std::cerr);
     }
-    const bool exportNamesNoFormat = parser.isSet(exportOption) && !ExportFormatOf(parser.value(exportOption));
-    if (files.size() > 1 || (parser.isSet(exportOption) && files.size() != 1) || exportNamesNoFormat) {
-        std::cerr << "usage: VantrelGraph [FILE]\n       VantrelGraph --export OUT.png|OUT.pdf|OUT.svg FILE\n";
-        if (exportNamesNoFormat)
-            std::cerr << kExportFormats << '\n';
-        return 2;
+    if (files.size() > 1)
+        return WrongCommandLine("give at most one FILE");
+    if (parser.isSet(options.Export) && files.size() != 1)
+        return WrongCommandLine("--export needs one FILE");
+    if (parser.isSet(options.Export) && !ExportFormatOf(parser.value(options.Export)))
+        return WrongCommandLine(kExportFormats);
+    if (parser.isSet(options.Export)) {
+        if (!MayWrite(parser.value(options.Export), force))
+            return 1;
+        return ExportGraphPicture(parser.value(options.Export), files.front(), std::cerr);
     }
-    if (parser.isSet(exportOption))
-        return ExportGraphPicture(parser.value(exportOption), files.front(), std::cerr);
 
     CQtPrompter prompter("VantrelGraph");
     CQtFileDialogs fileDialogs;

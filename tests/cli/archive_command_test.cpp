@@ -100,7 +100,7 @@ TEST_F(ArchiveCommandTest, ListShowAndGetGiveBackWhatWentIn)
     const Result show = Run({"archive", "show", "1"});
     ASSERT_EQ(show.Code, 0) << show.Err;
     EXPECT_NE(show.Out.find("Logger name: Fridge"), std::string::npos) << show.Out;
-    EXPECT_NE(show.Out.find("High Alarm 8: 1 excursions"), std::string::npos) << show.Out;
+    EXPECT_NE(show.Out.find("High Alarm 8: 1 excursion, "), std::string::npos) << show.Out;
     EXPECT_EQ(Run({"archive", "show", "99"}).Code, 1);
 
     const fs::path out = dir / "back.txt";

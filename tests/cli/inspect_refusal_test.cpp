@@ -1,5 +1,5 @@
-// "vantrel inspect" is the documented way to check a file: a refused file gets
-// the graph program's message, then the line and the reason.
+// "vantrel inspect" is the documented way to check a file: a refused file is
+// named with the line and the reason.
 
 #include "cli/vantrel_tool.h"
 
@@ -40,7 +40,7 @@ TEST_P(InspectRefusal, SaysWhereAndWhyAfterTheMessage)
     std::filesystem::remove(path);
     EXPECT_EQ(code, 1);
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "The File contains invaild data.\n" + path.string() + ": " + c.Detail + "\n");
+    EXPECT_EQ(err.str(), "vantrel: " + path.string() + ": not a valid download file: " + c.Detail + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -91,14 +91,14 @@ TEST_F(Inspect, RejectedFileExitsWithTheReadersMessage)
 {
     const ToolRun invalid = Vantrel({"inspect", Write("header.txt", "Lab,Time,Celsius(\xB0" "C)\r\n")});
     EXPECT_EQ(invalid.Code, 1);
-    // The graph program's message, then where and why.
-    EXPECT_EQ(invalid.Err, "The File contains invaild data.\n" + (folder_ / "header.txt").string() +
-                               ": line 2: no readings: the file ends after its header\n");
+    // The file, then where and why.
+    EXPECT_EQ(invalid.Err, "vantrel: " + (folder_ / "header.txt").string() +
+                               ": not a valid download file: line 2: no readings: the file ends after its header\n");
     EXPECT_TRUE(invalid.Out.empty());
 
     const ToolRun missing = Vantrel({"inspect", (folder_ / "gone.txt").string(), "--json"});
     EXPECT_EQ(missing.Code, 1);
-    EXPECT_EQ(missing.Err, "Unable to open the file.\n");
+    EXPECT_EQ(missing.Err, "vantrel: " + (folder_ / "gone.txt").string() + ": cannot open: No such file or directory\n");
 }
 
 TEST_F(Inspect, WrongCommandLineIsAUsageError)
@@ -129,12 +129,12 @@ TEST_F(Inspect, StatsOfATimeRangeAsJson)
                                  "2009-06-25 10:30", "--to", "2009-06-25 12:00:00"});
     EXPECT_EQ(run.Code, 0) << run.Err;
     const std::string& json = run.Out;
-    EXPECT_NE(json.find("\"from\": \"2009-06-25 11:00:00\""), std::string::npos) << json;
-    EXPECT_NE(json.find("\"to\": \"2009-06-25 12:00:00\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"from\": \"2009-06-25T11:00:00\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"to\": \"2009-06-25T12:00:00\""), std::string::npos) << json;
     EXPECT_NE(json.find("{\"name\": \"Celsius\", \"units\": \"\u00B0C\", \"readings\": 1, \"missing\": 1, \"gaps\": 1"),
               std::string::npos)
         << json;
-    EXPECT_NE(json.find("\"min\": {\"value\": 22.25, \"time\": \"2009-06-25 12:00:00\"}"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"min\": {\"value\": 22.25, \"time\": \"2009-06-25T12:00:00\"}"), std::string::npos) << json;
     EXPECT_NE(json.find("\"std_dev\": null"), std::string::npos) << json;
     EXPECT_NE(json.find("\"activation_energy\": 83.144"), std::string::npos) << json;
 }
@@ -248,9 +248,9 @@ TEST_F(Inspect, ExcursionsAsTableAndJsonAgreeWithTheStatistics)
     const ToolRun json = Vantrel({"inspect", file, "--excursions", "--json", "--from", "2009-06-25 11:00"});
     EXPECT_EQ(json.Code, 0) << json.Err;
     EXPECT_NE(json.Out.find("{\"trace\": \"Celsius\", \"units\": \"\u00B0C\", \"level\": \"Low Alarm\", \"beyond\": "
-                            "\"below\", \"level_value\": 10,\n     \"start\": \"2009-06-25 12:00:00\", \"end\": "
-                            "\"2009-06-25 13:00:00\", \"seconds\": 3600, \"readings\": 1, \"peak\": {\"value\": 5, "
-                            "\"time\": \"2009-06-25 12:00:00\"},\n     \"began\": \"crossed\", \"ended\": \"gap\"}"),
+                            "\"below\", \"level_value\": 10,\n     \"start\": \"2009-06-25T12:00:00\", \"end\": "
+                            "\"2009-06-25T13:00:00\", \"seconds\": 3600, \"readings\": 1, \"peak\": {\"value\": 5, "
+                            "\"time\": \"2009-06-25T12:00:00\"},\n     \"began\": \"crossed\", \"ended\": \"gap\"}"),
               std::string::npos)
         << json.Out;
     EXPECT_EQ(json.Out.find("High Alarm"), std::string::npos) << json.Out;

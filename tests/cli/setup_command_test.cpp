@@ -2,6 +2,7 @@
 // choices drives both the command and the wizard's page logic clicked through
 // as the Qt pages click it; the logger must end up with the same bytes.
 
+#include "cli/cli_text.h"
 #include "cli/vantrel_tool.h"
 
 #include "logger/code_page.h"
@@ -483,7 +484,8 @@ TEST_P(RefusedValues, ShowTheWizardsMessageAndWriteNothing)
     EXPECT_EQ(FileText(cliPath), before);
 }
 
-std::string Said(const Message& m) { return Utf8FromCp1252(m.Text); }
+// The wizard's message as the tool says it.
+std::string Said(const Message& m) { return "vantrel: " + CommandLineMessage(m.Text); }
 
 const RefusedCase kRefusedCases[] = {
     {"HighNotAboveLow", 1, {{"--high-alarm", "10.0"}, {"--low-alarm", "20.0"}}, Said(msg::HighNotAboveLow)},

@@ -333,12 +333,16 @@ TEST_F(SeveralLoggers, DownloadAllGoesOnPastLoggersThatFailAndLeavesNoFileOfThem
                                             "VT-USB-T_000000111_20260615-120000.txt"};
     EXPECT_EQ(FilesIn(out), expected);
     EXPECT_NE(all.Out.find("Downloaded 2 of 6 loggers into " + out.string() +
-                           "\nFailed:\n  000000222 (VT-USB-I)\n  000000333 (VT-USB-T)\n  " + (rack / "d.sim").string() +
+                           "\nFailed:\n  000000222 (VT-USB-I): communication with the logger failed; plug it in "
+                           "again and retry (if it goes on failing, contact your supplier)\n  000000333 (VT-USB-T): "
+                           "the logger holds no readings; nothing was written.\n  " + (rack / "d.sim").string() +
                            ": not a simulated logger state file\n  " + (rack / "f.sim").string() + ": does not answer\n"),
               std::string::npos)
         << all.Out;
-    EXPECT_NE(all.Err.find("the logger holds no readings"), std::string::npos) << all.Err;
-    EXPECT_NE(all.Err.find("An error occurred whilst communicating with the logger."), std::string::npos);
+    // Each failure's message names the logger it is about.
+    EXPECT_NE(all.Err.find("vantrel: 000000333 (VT-USB-T): the logger holds no readings"), std::string::npos) << all.Err;
+    EXPECT_NE(all.Err.find("vantrel: 000000222 (VT-USB-I): communication with the logger failed"), std::string::npos)
+        << all.Err;
 }
 
 TEST_F(SeveralLoggers, DownloadAllRefusesAFolderItCannotWriteBeforeTouchingAnyLogger)

@@ -175,16 +175,17 @@ TEST_P(InjectedFault, EndsWithTheRightMessageAndWritesOnlyOnSuccess)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, InjectedFault,
-    ::testing::Values(FaultCase{"no-device", 1, msg::NoLoggerFound.Text, false},
-                      FaultCase{"timeout-read:1", 1, msg::CommunicationError.Text, false},
-                      FaultCase{"timeout-read:3", 1, msg::CommunicationError.Text, false}, // second block
-                      FaultCase{"short-reply:1", 1, msg::CommunicationError.Text, false},
+    ::testing::Values(FaultCase{"no-device", 1, "vantrel: no logger found", false},
+                      FaultCase{"timeout-read:1", 1, "communication with the logger failed", false},
+                      FaultCase{"timeout-read:3", 1, "communication with the logger failed", false}, // second block
+                      FaultCase{"short-reply:1", 1, "communication with the logger failed", false},
                       FaultCase{"long-reply:5", 0, "", true},
                       FaultCase{"stray-bytes:4", 0, "", true},
                       FaultCase{"oversized-settings:44", 0, "", true},
-                      FaultCase{"battery-low", 0, msg::BatteryLow.Text, true},
-                      FaultCase{"battery-critical", 0, msg::BatteryCritical.Text, true},
-                      FaultCase{"sensor-error", 0, msg::SensorError.Text, true}));
+                      FaultCase{"battery-low", 0, "Warning:- The battery is low. It is recommended", true},
+                      FaultCase{"battery-critical", 0, "Warning:- The battery is critically low. Logging", true},
+                      FaultCase{"sensor-error", 0, "sensor error occurred. Contact your supplier for further help.\n",
+                                true}));
 
 TEST_F(ToolTest, AFailedDownloadKeepsTheFileThatStoodThere)
 {
@@ -216,8 +217,9 @@ TEST_F(ToolTest, ADownloadThatFailsHalfWayReportsOnALineOfItsOwn)
     EXPECT_EQ(failed.Code, 1);
     const std::size_t progress = failed.Err.find("\rDownloading readings: block ");
     ASSERT_NE(progress, std::string::npos) << failed.Err;
-    const std::size_t message = failed.Err.find(msg::CommunicationError.Text, progress);
+    const std::size_t message = failed.Err.find("vantrel: ", progress);
     ASSERT_NE(message, std::string::npos) << failed.Err;
+    EXPECT_NE(failed.Err.find("communication with the logger failed", message), std::string::npos) << failed.Err;
     EXPECT_EQ(failed.Err[message - 1], '\n') << failed.Err;
     EXPECT_EQ(failed.Err.back(), '\n');
 }
@@ -257,7 +259,7 @@ TEST_F(ToolTest, ReadingsTheLoggerCannotSendWriteNothing)
     const fs::path file = dir / "download.txt";
     const Result r = OnLogger({"download", "-o", file.string()});
     EXPECT_EQ(r.Code, 1);
-    EXPECT_NE(r.Err.find("An error occurred whilst communicating with the logger."), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("communication with the logger failed"), std::string::npos) << r.Err;
     EXPECT_FALSE(fs::exists(file));
 }
 
@@ -339,7 +341,7 @@ TEST_F(ToolTest, DelayedStartWaitsForItsTime)
 
     const Result past = OnLogger({"start", "--yes", "--at", "2009-06-15 12:00:00"});
     EXPECT_EQ(past.Code, 1);
-    EXPECT_NE(past.Err.find("Time set must be in the future."), std::string::npos);
+    EXPECT_NE(past.Err.find("the start time is in the past"), std::string::npos) << past.Err;
 }
 
 TEST_F(ToolTest, ADamagedStateFileIsSaidSo)
@@ -383,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"download", "-o"}, "--output needs a value"},
         UsageCase{{"--device", "floppy", "status"}, "unknown device \"floppy\" (use usb or sim:PATH)"},
         UsageCase{{"start", "--interval", "7"},
-                  "--interval must be one of 1, 2, 10, 30, 60, 300, 1800, 3600, 21600, 43200 seconds"},
+                  "--interval must be one of 1, 10, 30, 60, 300, 1800, 3600, 21600, 43200 seconds"},
         UsageCase{{"start", "--at", "2026-13-01 00:00"},
                   "--at must be a date and time such as \"2026-06-15 14:30:00\", not \"2026-13-01 00:00\""},
         UsageCase{{"start", "--at", "2026-06-15 14:"},

@@ -185,7 +185,8 @@ TEST_F(GraphExport, ProgramExportsWithoutADisplay)
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     EXPECT_EQ(QImage(picture).size(), QSize(1024, 768));
 
-    program.start(VANTREL_GRAPH_PROGRAM, {"--export", picture, Write("Broken.txt", "x\r\n")});
+    const QString unwritten = folder_.filePath("broken.png");
+    program.start(VANTREL_GRAPH_PROGRAM, {"--export", unwritten, Write("Broken.txt", "x\r\n")});
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(program.readAllStandardError().contains("The File contains invaild data."));
@@ -200,6 +201,7 @@ TEST_F(GraphExport, ProgramExportsWithoutADisplay)
 
     // The usage needs no display either; it once aborted looking for one.
     program.start(VANTREL_GRAPH_PROGRAM, {"--help"});
+    EXPECT_FALSE(QFile::exists(unwritten));
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
@@ -207,3 +209,43 @@ TEST_F(GraphExport, ProgramExportsWithoutADisplay)
 }
 
 } // namespace
+    // An existing OUT is replaced only with --force, as the command-line tool does.
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray firstPicture = bytesOf(picture);
+    ASSERT_FALSE(firstPicture.isEmpty());
+    program.start(VANTREL_GRAPH_PROGRAM, {"--export", picture, Write("Fridge.txt", kFile)});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(program.readAllStandardError().contains("already exists; add --force to replace it"));
+    EXPECT_EQ(bytesOf(picture), firstPicture);
+    program.start(VANTREL_GRAPH_PROGRAM, {"--export", picture, "--force", Write("Fridge.txt", kFile)});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+
+    // A wrong command line is exit status 2, with the usage; no file is written.
+    struct Wrong {
+        QStringList Args;
+        const char* Says;
+    };
+    const QString report = folder_.filePath("report.txt");
+    for (const Wrong& w : {Wrong{{"--bogus"}, "--bogus"},
+                           Wrong{{"--report", report, Write("Fridge.txt", kFile)}, ".pdf"},
+                           Wrong{{"--force", Write("Fridge.txt", kFile)}, "--force"},
+                           Wrong{{"--title", "T", Write("Fridge.txt", kFile)}, "--report"}}) {
+        program.start(VANTREL_GRAPH_PROGRAM, w.Args);
+        ASSERT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitCode(), 2) << w.Args.join(' ').toStdString();
+        const QByteArray said = program.readAllStandardError();
+        EXPECT_TRUE(said.contains(w.Says)) << said.toStdString();
+        EXPECT_TRUE(said.contains("usage: VantrelGraph")) << said.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(report));
+
+    program.start(VANTREL_GRAPH_PROGRAM, {"--version"});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.readAllStandardOutput(), "VantrelGraph 5.01\n");
+

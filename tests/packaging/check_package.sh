@@ -3,7 +3,7 @@
 # with dpkg -x, and checks that every file is where Debian expects it, nothing
 # else is there, the maintainer scripts and dependencies are in place, and the
 # unpacked programs run.
-# usage: check_package.sh BUILD_DIR SCRATCH_DIR VERSION
+# usage: check_package.sh BUILD_DIR SCRATCH_DIR VERSION LIBDIR
 set -uo pipefail
 build_dir=$1 scratch=$2 version=$3
 
@@ -53,6 +53,7 @@ expected=$(sort <<'LIST'
 ./usr/lib/udev/rules.d/60-vantrel-logger.rules
 ./usr/share/applications/vantrel-graph.desktop
 ./usr/share/applications/vantrel-usb.desktop
+./usr/share/bash-completion/completions/vantrel
 ./usr/share/doc/vantrel/changelog.gz
 ./usr/share/doc/vantrel/copyright
 ./usr/share/doc/vantrel/manual.html

@@ -97,10 +97,10 @@ TEST_F(VantrelExport, RejectedFileGetsTheReadersMessageAndNoWorkbook)
     const ToolRun invalid = Vantrel({"export", Write("h.txt", "Fridge,Time,Celsius(\xB0" "C)\r\n"), "-o",
                                      (dir_ / "h.xlsx").string()});
     EXPECT_EQ(invalid.Code, 1);
-    EXPECT_EQ(invalid.Err, "The File contains invaild data.\n");
+    EXPECT_EQ(invalid.Err, "vantrel: " + (dir_ / "h.txt").string() + ": not a valid download file\n");
     const ToolRun missing = Vantrel({"export", (dir_ / "gone.txt").string(), "-o", (dir_ / "g.xlsx").string()});
     EXPECT_EQ(missing.Code, 1);
-    EXPECT_EQ(missing.Err, "Unable to open the file.\n");
+    EXPECT_EQ(missing.Err, "vantrel: " + (dir_ / "gone.txt").string() + ": cannot open: No such file or directory\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
