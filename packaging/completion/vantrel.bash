@@ -45,7 +45,8 @@ _vantrel()
         w=${words[i]}
         case $w in
         --device | --usb-id | --archive | --serial | --index)
-            global+=("$w" "${words[i + 1]}")
+            # Its value, unless that is the word being completed.
+            ((i + 1 < ${#words[@]} - 1)) && global+=("$w" "${words[i + 1]}")
             ((i++))
             ;;
         --device=* | --usb-id=* | --archive=*) global+=("$w") ;;
