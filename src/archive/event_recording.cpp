@@ -311,12 +311,13 @@ std::optional<std::string> RecordArchiveEventIn(Archive* archive, const std::str
         fs::path file;
         std::string spoolError;
         const std::string what = "The " + KindInWords(event.Kind) + " was done, but it was not recorded in the archive";
+        // An archive that could not be opened is named by the error already.
+        const std::string why = (archive == nullptr ? what : what + " " + shown) + ": " + error;
         if (Spool(environment, shown, event, file, spoolError))
-            notes.push_back(what + " " + shown + ": " + error + "\nIt waits in " + file.string() +
+            notes.push_back(why + "\nIt waits in " + file.string() +
                             " and is filed the next time the archive is reached.");
         else
-            notes.push_back(what + " " + shown + ": " + error + "\nIt could not be kept for later either: " +
-                            spoolError);
+            notes.push_back(why + "\nIt could not be kept for later either: " + spoolError);
     }
     if (notes.empty())
         return std::nullopt;
