@@ -71,15 +71,9 @@ int MakeReportFromCommandLine(const ReportCommandLine& command, const Clock& clo
     CDownloadData data;
     CErrorStreamPrompter prompter(err);
     const std::filesystem::path path(QFile::encodeName(command.DownloadFile).toStdString());
-    std::optional<std::string> digest;
-    std::string serialNumber;
-    std::future<bool> read = std::async(std::launch::async, [&] {
-        if (!ReadDownloadFile(path, data, prompter))
-            return false;
-        digest = FileSha256(path);
-        serialNumber = ReadSerialNumber(path);
-        return true;
-    });
+    DownloadFileFacts facts;
+    std::future<bool> read =
+        std::async(std::launch::async, [&] { return ReadDownloadFileWithFacts(path, data, prompter, facts); });
     CVantrelGraphView view;
     view.resize(kViewSize);
     QImage fonts(QSize(64, 48), QImage::Format_RGB32);
@@ -105,8 +99,8 @@ int MakeReportFromCommandLine(const ReportCommandLine& command, const Clock& clo
     };
     request.XMin = from.Time ? xOf(*from.Time) : 0.0;
     request.XMax = to.Time ? xOf(*to.Time) : data.LastX();
-    request.Sha256 = digest;
-    request.SerialNumber = serialNumber;
+    request.Sha256 = facts.Sha256;
+    request.SerialNumber = facts.SerialNumber;
     view.OnInitialUpdate(data);
     // The chart shows the range; a range of one moment still needs a width to draw.
     if (from.Time || to.Time)
@@ -161,6 +155,8 @@ void CReportCommand::OnReport()
     request.PageSize = ReportPageSize(app_.Printer().pageLayout().pageSize());
     request.MadeAt = clock_.Now();
     request.Program = ProgramName();
+    request.Sha256 = app_.Doc().FileFacts().Sha256;
+    request.SerialNumber = app_.Doc().FileFacts().SerialNumber;
     std::optional<std::string> error;
     {
         const CBusyCursor busy;

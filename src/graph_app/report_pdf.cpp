@@ -4,7 +4,6 @@
 #include "chart/vantrel_graph_view.h"
 #include "download_file/series_data.h"
 #include "io/atomic_file.h"
-#include "readings_stats/file_digest.h"
 #include "readings_stats/readings_report.h"
 #include "readings_stats/readings_stats.h"
 
@@ -334,14 +333,12 @@ ReportContent BuildContent(const CDownloadData& data, const ReportRequest& reque
     const ReadingRange range = ReadingsBetween(data, request.XMin, request.XMax);
     const std::vector<TraceFigures> figures = ComputeReadingsStats(data, range);
     const std::vector<TraceFigures> traces = WithUtf8Texts(figures);
-    const std::filesystem::path file(QFile::encodeName(request.DownloadFile).toStdString());
 
     ReportFacts facts;
     facts.Title = request.Title.isEmpty() ? std::string(kDefaultReportTitle) : request.Title.toStdString();
-    facts.Logger = IdentifyLogger(data, request.SerialNumber ? *request.SerialNumber : ReadSerialNumber(file));
+    facts.Logger = IdentifyLogger(data, request.SerialNumber);
     facts.FileName = QFileInfo(request.DownloadFile).fileName().toStdString();
-    const std::optional<std::string> digest = request.Sha256 ? request.Sha256 : FileSha256(file);
-    facts.Sha256 = digest.value_or("the file could not be read");
+    facts.Sha256 = request.Sha256;
     facts.MadeAt = request.MadeAt;
     facts.Program = request.Program.toStdString();
 

@@ -20,16 +20,18 @@ class CDownloadData;
 class CVantrelGraphView;
 
 struct ReportRequest {
-    QString DownloadFile; // the file the document was read from: its name, digest and serial number
+    QString DownloadFile; // the file the document was read from: its name
     double XMin = 0;      // the range reported, seconds after the first reading
     double XMax = 0;
     QString Title;        // empty: "Data logger report"
     QPageSize PageSize{QPageSize::A4};
     CalendarTime MadeAt;
     QString Program; // name and version
-    // The file's digest and serial number where already known; read from the file otherwise.
-    std::optional<std::string> Sha256;
-    std::optional<std::string> SerialNumber;
+    // The digest and serial number of the bytes the document was read from
+    // (ReadDownloadFileWithFacts): never read again, so that they belong to
+    // the very file the figures come from.
+    std::string Sha256;
+    std::string SerialNumber;
 };
 
 // A4, or Letter where the printer set-up has chosen it.

@@ -1,6 +1,5 @@
 #include "graph_app/vantrel_graph_doc.h"
 
-#include "download_file/download_reader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +23,7 @@ void CVantrelGraphDoc::Reset()
 {
     currentDataFilePath_.clear();
     data_.Reset();
+    facts_ = {};
 }
 
 bool CVantrelGraphDoc::OnOpenDocument(const QString& path)
@@ -32,7 +32,8 @@ bool CVantrelGraphDoc::OnOpenDocument(const QString& path)
     currentDataFilePath_ = path;
     pathName_ = path;
     title_ = QFileInfo(path).fileName();
-    if (!ReadDownloadFile(std::filesystem::path(QFile::encodeName(path).toStdString()), data_, prompter_))
+    if (!ReadDownloadFileWithFacts(std::filesystem::path(QFile::encodeName(path).toStdString()), data_, prompter_,
+                                   facts_))
         currentDataFilePath_.clear();
     return true;
 }

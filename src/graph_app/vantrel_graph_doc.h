@@ -4,6 +4,7 @@
 // failed load leaves it empty.
 
 #include "download_file/series_data.h"
+#include "readings_stats/file_digest.h"
 
 #include <QString>
 
@@ -32,11 +33,15 @@ public:
 
     CDownloadData& Data() { return data_; }
     const CDownloadData& Data() const { return data_; }
+    // The digest and serial number of the bytes the readings were read from;
+    // empty when nothing is open.
+    const DownloadFileFacts& FileFacts() const { return facts_; }
 
 private:
     QString& currentDataFilePath_;
     Prompter& prompter_;
     CDownloadData data_;
+    DownloadFileFacts facts_;
     QString title_;
     QString pathName_;
 };

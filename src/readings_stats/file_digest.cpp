@@ -1,13 +1,19 @@
 #include "readings_stats/file_digest.h"
 
 #include "download_file/column_titles.h"
+#include "download_file/download_reader.h"
+#include "download_file/series_data.h"
+#include "logger/messages.h"
 #include "logger/number_format.h"
+#include "logger/prompter.h"
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <memory>
+#include <streambuf>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -31,6 +37,56 @@ std::vector<std::string> Tokens(std::string line)
     }
     return tokens;
 }
+
+// Hands a file's bytes on to a reader as they come, taking the SHA-256 of every
+// one and keeping the first few kilobytes, where the serial number stands.
+class CDigestingBuffer final : public std::streambuf {
+public:
+    explicit CDigestingBuffer(std::streambuf& source) : source_(source), context_(EVP_MD_CTX_new(), EVP_MD_CTX_free)
+    {
+        if (!context_ || EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr) != 1)
+            throw std::runtime_error("SHA-256 failed");
+    }
+
+    // The digest of the whole file: what the reader left unread is read first.
+    std::string Finish()
+    {
+        setg(buffer_.data(), buffer_.data(), buffer_.data());
+        while (underflow() != traits_type::eof())
+            setg(buffer_.data(), egptr(), egptr());
+        std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+        unsigned int length = 0;
+        if (EVP_DigestFinal_ex(context_.get(), digest.data(), &length) != 1)
+            throw std::runtime_error("SHA-256 failed");
+        return ToHex(std::span<const std::uint8_t>(digest.data(), length));
+    }
+    const std::string& Head() const { return head_; }
+
+protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        const std::streamsize got = source_.sgetn(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        if (got <= 0)
+            return traits_type::eof();
+        const auto bytes = static_cast<std::size_t>(got);
+        if (EVP_DigestUpdate(context_.get(), buffer_.data(), bytes) != 1)
+            throw std::runtime_error("SHA-256 failed");
+        if (head_.size() < kHeadBytes)
+            head_.append(buffer_.data(), std::min(bytes, kHeadBytes - head_.size()));
+        setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    // A header and a first data line are a few hundred bytes.
+    static constexpr std::size_t kHeadBytes = 64 * 1024;
+    std::streambuf& source_;
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context_;
+    std::vector<char> buffer_ = std::vector<char>(64 * 1024);
+    std::string head_;
+};
 
 } // namespace
 
@@ -77,4 +133,33 @@ std::string ReadSerialNumber(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return in ? ReadSerialNumber(in) : std::string();
+}
+
+bool ReadDownloadFileWithFacts(const std::filesystem::path& path, CDownloadData& data, Prompter& prompter,
+                               DownloadFileFacts& facts, std::string* detail)
+{
+    std::error_code error;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(path, error))
+        in.open(path, std::ios::binary);
+    if (!in.is_open()) {
+        data.Reset();
+        prompter.Show(msg::UnableToOpenFile);
+        return false;
+    }
+    // The length of the file opened, not of whatever bears its name by now;
+    // only a file that can be sought has one.
+    std::int64_t expected = -1;
+    if (const std::streamoff end = in.rdbuf()->pubseekoff(0, std::ios::end, std::ios::in); end >= 0) {
+        expected = static_cast<std::int64_t>(end);
+        in.rdbuf()->pubseekpos(0, std::ios::in);
+    }
+    CDigestingBuffer digesting(*in.rdbuf());
+    std::istream bytes(&digesting);
+    if (!ReadDownloadStream(bytes, expected, data, prompter, kMaxFileReadings, detail))
+        return false;
+    facts.Sha256 = digesting.Finish();
+    std::istringstream head(digesting.Head());
+    facts.SerialNumber = ReadSerialNumber(head);
+    return true;
 }

@@ -20,3 +20,19 @@ std::optional<std::string> FileSha256(const std::filesystem::path& path);
 // empty when the file has none.
 std::string ReadSerialNumber(std::istream& in);
 std::string ReadSerialNumber(const std::filesystem::path& path);
+
+class CDownloadData;
+class Prompter;
+
+// What a report states of the bytes a document was read from.
+struct DownloadFileFacts {
+    std::string Sha256;       // of every byte of the file
+    std::string SerialNumber; // as ReadSerialNumber finds it
+};
+
+// Reads a download file into data as ReadDownloadFile does (and with its
+// messages), and takes the digest and serial number from the very bytes read:
+// the file is read once, so a file replaced meanwhile can never lend the
+// figures another file's digest. facts is set when the file is read.
+bool ReadDownloadFileWithFacts(const std::filesystem::path& path, CDownloadData& data, Prompter& prompter,
+                               DownloadFileFacts& facts, std::string* detail = nullptr);

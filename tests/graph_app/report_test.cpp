@@ -473,4 +473,24 @@ TEST_F(ReportMenu, ReportsTheVisibleRange)
     EXPECT_TRUE(Has(Lines(Run("pdfinfo", {letter})), "Page size: 612 x 792 pts (letter)"));
 }
 
+// The digest and the serial number a report states belong to the bytes the
+// window shows: a file replaced on disk since it was opened lends it neither.
+TEST_F(ReportMenu, StatesTheDigestOfTheBytesShownNotOfWhatIsOnDiskNow)
+{
+    const QString data = Write("fridge.txt", kFridge);
+    ASSERT_TRUE(app_->OpenDocumentFile(data));
+    std::string replaced = kFridge;
+    replaced.replace(replaced.find("000000042"), 9, "000000077");
+    Write("fridge.txt", replaced);
+
+    const QString pdf = folder_.filePath("shown.pdf");
+    files_.answers.push_back(pdf);
+    command_->OnReport();
+    const std::vector<std::string> lines = PdfLines(pdf);
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray::fromStdString(kFridge), QCryptographicHash::Sha256).toHex();
+    EXPECT_TRUE(Has(lines, "SHA-256: " + digest.toStdString())) << Joined(lines);
+    EXPECT_TRUE(Has(lines, "Serial number: 000000042")) << Joined(lines);
+}
+
 } // namespace

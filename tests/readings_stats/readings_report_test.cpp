@@ -3,6 +3,7 @@
 // digest.
 
 #include "download_file/download_reader.h"
+#include "download_file/series_data.h"
 #include "readings_stats/file_digest.h"
 #include "readings_stats/readings_report.h"
 #include "support/scripted_prompter.h"
@@ -166,6 +167,38 @@ TEST(FileDigest, IsTheSha256OfTheBytes)
     }
     EXPECT_EQ(FileSha256(path), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_FALSE(FileSha256(path.string() + ".missing"));
+    std::filesystem::remove(path);
+}
+
+// The readings, the digest and the serial number of a report come from one
+// read of the file: the digest covers every byte of it, far beyond what one
+// read of the disk brings, and the serial number is the first line's.
+TEST(FileDigest, ComesWithTheReadingsFromOneReadOfTheFile)
+{
+    std::string bytes = "Fridge,Time,Celsius(\xB0" "C),Serial Number\r\n"
+                        "1,06/25/2009 00:00:00,4.0,000000042\r\n";
+    for (int i = 2; i <= 5000; ++i)
+        bytes += std::to_string(i) + ",06/25/2009 00:00:10," + std::to_string(i % 10) + ".5\r\n";
+    const std::filesystem::path path = std::filesystem::path(testing::TempDir()) / "digest_fridge.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << bytes;
+    }
+    CDownloadData data;
+    CScriptedPrompter prompter;
+    DownloadFileFacts facts;
+    ASSERT_TRUE(ReadDownloadFileWithFacts(path, data, prompter, facts));
+    EXPECT_EQ(data.ReadingCount, 5000);
+    EXPECT_EQ(facts.Sha256, Sha256Hex(bytes));
+    EXPECT_EQ(facts.SerialNumber, "000000042");
+    EXPECT_TRUE(prompter.shown.empty());
+
+    // A file that is not there is told as the reader tells it, and states nothing.
+    DownloadFileFacts none;
+    EXPECT_FALSE(ReadDownloadFileWithFacts(path.string() + ".missing", data, prompter, none));
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Unable to open the file."});
+    EXPECT_TRUE(none.Sha256.empty());
+    EXPECT_EQ(data.ReadingCount, 0);
     std::filesystem::remove(path);
 }
 
