@@ -1,6 +1,7 @@
 // vantrel archive: import, list, show, get and verify through the tool, on an
 // SQLite archive chosen by --archive or VANTREL_ARCHIVE.
 
+#include "archive/archive.h"
 #include "cli/vantrel_tool.h"
 #include "support/tool_run.h"
 
@@ -281,3 +282,120 @@ TEST_F(ArchiveCommandTest, ListGivesALoggersDownloadsInTheOrderOfTheirReadings)
 
 } // namespace
 
+
+namespace {
+
+// Reading commands on a path where there is no archive say so and make nothing;
+// only import makes one.
+TEST_F(ArchiveCommandTest, ReadingCommandsOnAMissingArchiveSaySoAndMakeNothing)
+{
+    const std::vector<std::vector<std::string>> commands = {
+        {"archive", "list"}, {"archive", "show", "1"}, {"archive", "get", "1", "-o", (dir / "x.txt").string()},
+        {"archive", "verify"}, {"archive", "events"}};
+    for (const std::vector<std::string>& command : commands) {
+        const Result r = Run(command);
+        EXPECT_EQ(r.Code, 1) << command[1];
+        EXPECT_NE(r.Err.find("there is no archive at " + archive), std::string::npos) << r.Err;
+        EXPECT_FALSE(fs::exists(dir / "data")) << command[1];
+    }
+    WriteFile(dir / "in" / "a.txt", Download("A", 1, "4.0"));
+    ASSERT_EQ(Run({"archive", "import", (dir / "in").string()}).Code, 0);
+    EXPECT_TRUE(fs::exists(archive));
+}
+
+TEST_F(ArchiveCommandTest, VerifyPrintsTheHeadAndSinceChecksAnArchiveStillContinuesFromIt)
+{
+    WriteFile(dir / "in" / "a.txt", Download("A", 1, "4.0"));
+    ASSERT_EQ(Run({"archive", "import", (dir / "in" / "a.txt").string()}).Code, 0);
+    const Result first = Run({"archive", "verify"});
+    ASSERT_EQ(first.Code, 0) << first.Out << first.Err;
+    const std::size_t at = first.Out.find("head: ");
+    ASSERT_NE(at, std::string::npos) << first.Out;
+    const std::string head = first.Out.substr(at + 6, first.Out.find('\n', at) - at - 6);
+    ASSERT_EQ(head.size(), 2u + 64u) << head; // "1:" and the hash
+
+    WriteFile(dir / "in" / "b.txt", Download("B", 2, "4.0"));
+    ASSERT_EQ(Run({"archive", "import", (dir / "in" / "b.txt").string()}).Code, 0);
+    const Result since = Run({"archive", "verify", "--since", head});
+    EXPECT_EQ(since.Code, 0) << since.Out;
+    EXPECT_NE(since.Out.find("continues from " + head), std::string::npos) << since.Out;
+
+    const Result json = Run({"archive", "verify", "--json", "--since", head});
+    EXPECT_EQ(json.Code, 0) << json.Out;
+    EXPECT_NE(json.Out.find("\"sound\": true"), std::string::npos) << json.Out;
+    EXPECT_NE(json.Out.find("\"continues_from_since\": true"), std::string::npos) << json.Out;
+    EXPECT_NE(json.Out.find("\"entries\": 2"), std::string::npos) << json.Out;
+
+    // The older record altered: verify names it, and the head no longer holds.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(archive.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE downloads SET logger_name = 'Z' WHERE id = 1", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const Result after = Run({"archive", "verify", "--since", head});
+    EXPECT_EQ(after.Code, 1);
+    EXPECT_NE(after.Out.find("entry 1: "), std::string::npos) << after.Out;
+    EXPECT_NE(after.Out.find("no longer continues from the head " + head), std::string::npos) << after.Out;
+
+    for (const char* bad : {"12", "1:xyz", "head"}) {
+        const Result r = Run({"archive", "verify", "--since", bad});
+        EXPECT_EQ(r.Code, 2) << bad << r.Err;
+    }
+}
+
+TEST_F(ArchiveCommandTest, EventsAreListedWithUserTextsEscaped)
+{
+    WriteFile(dir / "in" / "a.txt", Download("A", 1, "4.0"));
+    ASSERT_EQ(Run({"archive", "import", (dir / "in" / "a.txt").string()}).Code, 0);
+    {
+        std::string error;
+        auto opened = OpenArchive(archive, error, ArchiveOpenMode::Existing);
+        ASSERT_TRUE(opened) << error;
+        ArchiveEvent setup;
+        setup.Kind = "setup";
+        setup.At = 1781000000;
+        setup.User = "ann";
+        setup.Computer = "bench";
+        setup.Program = "vantrel 5.01";
+        setup.SerialNumber = "42";
+        setup.Changes = {"High alarm: 8.0 \xC2\xB0" "C -> 10.0 \xC2\xB0" "C"};
+        setup.Reason = "line\n\x1b[2Jfake line";
+        std::int64_t id = 0;
+        ASSERT_TRUE(opened->AddEvent(setup, id, error)) << error;
+        ArchiveEvent stop = setup;
+        stop.Kind = "stop";
+        stop.At = 1781000100;
+        stop.SerialNumber = "43";
+        stop.Changes.clear();
+        stop.Reason.clear();
+        ASSERT_TRUE(opened->AddEvent(stop, id, error)) << error;
+    }
+    const Result all = Run({"archive", "events"});
+    ASSERT_EQ(all.Code, 0) << all.Err;
+    EXPECT_NE(all.Out.find("2026-06-09T10:13:20Z  setup  000000042  ann@bench (vantrel 5.01): High alarm: 8.0 \xC2\xB0"
+                           "C -> 10.0 \xC2\xB0" "C; reason: \"line\\n\\x1b[2Jfake line\""),
+              std::string::npos)
+        << all.Out;
+    EXPECT_EQ(all.Out.find('\x1b'), std::string::npos);
+    EXPECT_LT(all.Out.find("setup"), all.Out.find("stop")); // oldest first
+
+    const Result serial = Run({"archive", "events", "--serial", "43"});
+    EXPECT_EQ(serial.Out.find("setup"), std::string::npos) << serial.Out;
+    EXPECT_NE(serial.Out.find("stop"), std::string::npos) << serial.Out;
+    const Result kind = Run({"archive", "events", "--kind", "setup", "--from", "2026-06-09T10:00:00Z", "--json"});
+    ASSERT_EQ(kind.Code, 0) << kind.Err;
+    EXPECT_NE(kind.Out.find("\"at\": \"2026-06-09T10:13:20Z\""), std::string::npos) << kind.Out;
+    EXPECT_NE(kind.Out.find("\"reason\": \"line\\n\\u001b[2Jfake line\""), std::string::npos) << kind.Out;
+    EXPECT_EQ(kind.Out.find("\"stop\""), std::string::npos) << kind.Out;
+    const Result none = Run({"archive", "events", "--to", "2026-01-01"});
+    EXPECT_NE(none.Out.find("no events"), std::string::npos) << none.Out;
+
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {"archive", "events", "--kind", "party"}, {"archive", "events", "--from", "soon"},
+             {"archive", "events", "--serial", "4x"}}) {
+        const Result r = Run(bad);
+        EXPECT_EQ(r.Code, 2) << bad[3] << r.Err;
+    }
+}
+
+} // namespace
