@@ -135,6 +135,14 @@ void CArchiveOpenCommand::OnOpenFromArchive()
     }
     CArchiveOpenDialog dialog(QString::fromStdString(archive->Describe()), std::move(loggers), std::move(entries),
                               &app_.MainFrame());
+    // What was done to each logger, beside its downloads; a trail that cannot
+    // be read leaves the downloads to open.
+    {
+        std::vector<ArchiveEvent> events;
+        std::string error;
+        if (archive->ListEvents({}, events, error))
+            dialog.SetEvents(std::move(events));
+    }
     if (!runDialog_(dialog))
         return;
     if (const std::optional<ArchiveEntry> chosen = dialog.SelectedDownload())

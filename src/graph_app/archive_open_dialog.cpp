@@ -60,6 +60,21 @@ qint64 ReadingTimeKey(const std::string& isoTime)
     return digits.toLongLong();
 }
 
+// A text someone typed, on one line: control characters written out.
+QString Shown(const std::string& utf8)
+{
+    QString out;
+    for (const QChar c : Text(utf8)) {
+        if (c == u'\n')
+            out += "\\n";
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            out += QString("\\x%1").arg(static_cast<int>(c.unicode()), 2, 16, QChar(u'0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 QString SerialText(const std::string& serial) { return serial.empty() ? QString("(none)") : Text(serial); }
 
 QTreeWidget* MakeList(const QStringList& headers, QWidget* parent)
@@ -252,6 +267,61 @@ void CArchiveOpenDialog::ShowDownloads()
     for (int c = 0; c < downloadList_->columnCount(); ++c)
         downloadList_->resizeColumnToContents(c);
     open_->setEnabled(SelectedDownload().has_value());
+    ShowEvents();
+}
+
+void CArchiveOpenDialog::SetEvents(std::vector<ArchiveEvent> events)
+{
+    events_ = std::move(events);
+    if (eventList_ == nullptr) {
+        eventList_ = MakeList({"When", "Event", "By", "What"}, this);
+        auto* label = new QLabel("&Events of the selected logger:", this);
+        label->setBuddy(eventList_);
+        auto* box = static_cast<QVBoxLayout*>(layout());
+        const int at = box->indexOf(buttons_);
+        box->insertWidget(at, label);
+        box->insertWidget(at + 1, eventList_, 2);
+    }
+    ShowEvents();
+}
+
+void CArchiveOpenDialog::ShowEvents()
+{
+    if (eventList_ == nullptr)
+        return;
+    eventList_->clear();
+    const QTreeWidgetItem* current = loggerList_->currentItem();
+    if (current == nullptr)
+        return;
+    const ArchiveLogger& l = loggers_[static_cast<std::size_t>(current->data(kSerialColumn, kIndexRole).toInt())];
+    // The latest first, as the downloads.
+    for (auto e = events_.rbegin(); e != events_.rend(); ++e) {
+        if (NormalisedSerialNumber(e->SerialNumber) != NormalisedSerialNumber(l.SerialNumber))
+            continue;
+        QStringList what;
+        if (e->Kind == "setup")
+            for (const std::string& change : e->Changes)
+                what << Shown(change);
+        if (e->Kind == "download" && e->EntryId)
+            what << QString("download %1").arg(*e->EntryId);
+        if (e->Kind == "review") {
+            what << Shown(e->Meaning);
+            if (!e->From.empty())
+                what << Text(e->From) + " to " + Text(e->To);
+            if (!e->Comment.empty())
+                what << Shown(e->Comment);
+        }
+        if (!e->Reason.empty())
+            what << "reason: " + Shown(e->Reason);
+        auto* item = new QTreeWidgetItem(eventList_);
+        item->setText(0, LocalTimeText(e->At));
+        item->setText(1, Text(e->Kind));
+        item->setText(2, Shown(e->User) + '@' + Shown(e->Computer));
+        item->setText(3, what.join("; "));
+        item->setToolTip(3, what.join('\n'));
+    }
+    for (int c = 0; c < eventList_->columnCount() - 1; ++c)
+        eventList_->resizeColumnToContents(c);
 }
 
 std::optional<ArchiveEntry> CArchiveOpenDialog::SelectedDownload() const

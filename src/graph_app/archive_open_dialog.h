@@ -5,6 +5,7 @@
 // narrows both; Open (or a double click on a download) chooses one.
 
 #include "archive/archive.h"
+#include "archive/archive_event.h"
 
 #include <QDialog>
 
@@ -29,6 +30,10 @@ public:
     QTreeWidget* LoggerList() const { return loggerList_; }
     QTreeWidget* DownloadList() const { return downloadList_; }
     QPushButton* OpenButton() const { return open_; }
+    // The events of the selected logger (set-ups, stops, downloads, reviews,
+    // calibrations), the latest first; shown once events are given.
+    void SetEvents(std::vector<ArchiveEvent> events);
+    QTreeWidget* EventList() const { return eventList_; }
 
     // The download selected in the list; none when no download is selected.
     std::optional<ArchiveEntry> SelectedDownload() const;
@@ -39,6 +44,7 @@ public:
 private:
     void ShowLoggers();
     void ShowDownloads();
+    void ShowEvents();
     // Whether the filter's text is part of the logger's fields, or of a download's.
     bool LoggerMatches(const ArchiveLogger& logger, const QString& text) const;
     bool DownloadMatches(const ArchiveEntry& entry, const QString& text) const;
@@ -52,4 +58,6 @@ private:
     QTreeWidget* downloadList_;
     QDialogButtonBox* buttons_;
     QPushButton* open_;
+    std::vector<ArchiveEvent> events_;
+    QTreeWidget* eventList_ = nullptr;
 };

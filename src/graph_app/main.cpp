@@ -6,6 +6,7 @@
 #include "graph_app/graph_export.h"
 #include "graph_app/main_frame.h"
 #include "graph_app/report_command.h"
+#include "graph_app/review_command.h"
 #include "graph_app/spreadsheet_export_command.h"
 #include "graph_app/vantrel_graph_app.h"
 #include "graph_app/workbook_opener.h"
@@ -163,6 +164,7 @@ int main(int argc, char* argv[])
     const CSystemClock clock;
     CReportCommand makeReport(app, prompter, fileDialogs, clock);
     CArchiveOpenCommand openFromArchive(app, prompter);
+    CReviewCommand markReviewed(app, prompter, makeReport.Action());
     prompter.SetParent(&app.MainFrame());
     fileDialogs.SetParent(&app.MainFrame());
     if (!app.InitInstance(files.value(0)))

@@ -1,5 +1,9 @@
 #include "graph_app/report_pdf.h"
 
+#include "desktop/archive_setting.h"
+#include "graph_app/report_archival.h"
+#include "graph_app/report_reviews.h"
+
 #include "chart/chart_2d.h"
 #include "chart/vantrel_graph_view.h"
 #include "download_file/series_data.h"
@@ -25,6 +29,8 @@
 namespace {
 
 // Fine enough for the traces' pixel columns, as the chart's PDF page has it.
+// The program the reviews are looked up for, as the archive names it.
+constexpr char kArchiveProgram[] = "VantrelGraph 5.01";
 constexpr int kResolution = 300;
 constexpr double kMarginMm = 15;
 constexpr QSize kChartCanvas(1024, 768);
@@ -274,6 +280,7 @@ struct ReportContent {
     StatsTable Stats;
     std::vector<std::pair<std::string, std::vector<std::string>>> Verdicts; // per trace with levels
     TextTable Excursions;
+    std::vector<std::pair<std::string, std::string>> Reviews; // line, comment
 };
 
 // The whole report, measured (painter null) or drawn; the number of pages.
@@ -323,6 +330,17 @@ int LayOut(QPdfWriter& writer, QPainter* painter, const CVantrelGraphView& view,
                         {false, false, false, false, true, true, false, false, false});
         }
     }
+    if (!content.Reviews.empty()) {
+        pages.Space(5);
+        pages.Paragraph("Reviews", heading, keep);
+        pages.Space(1.5);
+        for (const auto& [line, comment] : content.Reviews) {
+            pages.Paragraph(Text(line), body, comment.empty() ? 0 : pages.Mm(4));
+            if (!comment.empty())
+                pages.Paragraph("    " + Text(comment), Font(9, false));
+            pages.Space(1);
+        }
+    }
     pages.Space(4);
     pages.SignOff(Font(10));
     return pages.Pages();
@@ -356,6 +374,13 @@ ReportContent BuildContent(const CDownloadData& data, const ReportRequest& reque
         content.Verdicts.emplace_back(t.Name, std::move(lines));
     }
     content.Excursions = BuildExcursionTable(traces);
+    // The reviews recorded of these very bytes; a report is made also when the
+    // archive cannot be read, and then says so where the reviews would be.
+    std::string note;
+    for (const ArchiveEvent& review : ArchivedReviews(DesktopArchiveChoice(kArchiveProgram), facts.Sha256, note))
+        content.Reviews.emplace_back(ReviewLine(review), ReviewComment(review));
+    if (!note.empty())
+        content.Reviews.emplace_back("Reviews: " + note, std::string());
     return content;
 }
 
@@ -366,6 +391,31 @@ void SetUpWriter(QPdfWriter& writer, const ReportRequest& request, const QString
         QPageLayout(request.PageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     writer.setCreator(QStringLiteral("VantrelGraph"));
     writer.setTitle(title);
+}
+
+// What the PDF's metadata says of the report: the header block's facts.
+ReportRecordMetadata RecordMetadata(const ReportContent& content)
+{
+    ReportRecordMetadata m;
+    m.Title = content.Title;
+    m.Creator = QStringLiteral("VantrelGraph");
+    for (const auto& [label, value] : content.HeaderLines) {
+        if (value == "not in the file")
+            continue;
+        if (label == "Logger name")
+            m.LoggerName = value;
+        else if (label == "Model")
+            m.Model = value;
+        else if (label == "Serial number")
+            m.SerialNumber = value;
+        else if (label == "Range reported")
+            m.Range = value;
+        else if (label == "SHA-256")
+            m.Sha256 = value;
+        else if (label == "Download file")
+            m.Source = "download file " + value;
+    }
+    return m;
 }
 
 } // namespace
@@ -379,20 +429,19 @@ std::optional<std::string> WriteReportPdf(const CVantrelGraphView& view, const C
                                           const ReportRequest& request, const QString& pdfPath)
 {
     const ReportContent content = BuildContent(data, request);
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        SetUpWriter(writer, request, content.Title);
-        const int pages = LayOut(writer, nullptr, view, content, 0);
-        QPainter painter(&writer);
-        if (!painter.isActive())
-            return "The report could not be drawn.";
-        LayOut(writer, &painter, view, content, pages);
-    }
+    int pages = 0;
+    std::string error;
+    const std::optional<QByteArray> bytes = DrawArchivalPdf(
+        RecordMetadata(content),
+        [&](QPdfWriter& writer) {
+            SetUpWriter(writer, request, content.Title);
+            pages = LayOut(writer, nullptr, view, content, 0);
+        },
+        [&](QPdfWriter& writer, QPainter& painter) { LayOut(writer, &painter, view, content, pages); }, error);
+    if (!bytes)
+        return error;
     const SaveResult saved = SaveFileAtomically(std::filesystem::path(QFile::encodeName(pdfPath).toStdString()),
-                                                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                                std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())),
                                                 true);
     if (!saved.Ok)
         return saved.Error;

@@ -8,6 +8,7 @@
 #include "chart/vantrel_graph_view.h"
 #include "graph_app/graph_test_files.h"
 #include "graph_app/main_frame.h"
+#include "graph_app/report_archival.h"
 #include "graph_app/report_command.h"
 #include "graph_app/vantrel_graph_app.h"
 #include "logger/calendar.h"
@@ -27,6 +28,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimeZone>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -356,6 +359,94 @@ TEST_F(Report, FontsAreEmbedded)
         ASSERT_GE(words.size(), 7) << lines[i];
         EXPECT_EQ(words[words.size() - 5], "yes") << "not embedded: " << lines[i];
     }
+}
+
+// A report is a record kept for years: PDF/A-1b, its XMP naming the logger, the
+// range and the SHA-256 of the file, its dates and names the same in the XMP
+// and in the document information (a PDF/A reader checks that they agree).
+TEST_F(Report, IsPdfA1bWithMetadataNamingWhatItReports)
+{
+    const QString pdf = folder_.filePath("archival.pdf");
+    ASSERT_EQ(Make(Write("fridge.txt", kFridge), pdf, {{"--from", "2009-06-25 10:10"}}), 0) << err_.str();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QString xmp = Run("pdfinfo", {"-meta", pdf});
+    const auto attribute = [&xmp](const QString& name) {
+        const QRegularExpressionMatch m = QRegularExpression(name + "=\"([^\"]*)\"").match(xmp);
+        return m.hasMatch() ? m.captured(1) : QString();
+    };
+    const auto element = [&xmp](const QString& name) {
+        const QRegularExpressionMatch m =
+            QRegularExpression("<" + name + ">(.*)</" + name + ">", QRegularExpression::DotMatchesEverythingOption)
+                .match(xmp);
+        return m.hasMatch() ? m.captured(1) : QString();
+    };
+    EXPECT_EQ(attribute("pdfaid:part"), "1") << xmp.toStdString();
+    EXPECT_EQ(attribute("pdfaid:conformance"), "B");
+    EXPECT_TRUE(bytes.contains("/OutputIntents")) << "PDF/A needs an output intent";
+
+    QFile source(folder_.filePath("fridge.txt"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QString digest = QCryptographicHash::hash(source.readAll(), QCryptographicHash::Sha256).toHex();
+    EXPECT_EQ(element("dc:coverage"), "2009-06-25 10:10:00 to 2009-06-25 11:10:00");
+    EXPECT_EQ(element("dc:source"), "SHA-256 " + digest + " of the download file fridge.txt");
+    EXPECT_TRUE(element("dc:subject").contains("<rdf:li>000000042</rdf:li>")) << xmp.toStdString();
+    EXPECT_TRUE(element("dc:subject").contains("<rdf:li>Fridge</rdf:li>")) << xmp.toStdString();
+    EXPECT_TRUE(element("dc:description").contains(digest)) << xmp.toStdString();
+
+    // What the document information says, the XMP says too.
+    const std::vector<std::string> info = Lines(Run("pdfinfo", {pdf}));
+    EXPECT_TRUE(Has(info, "Title: Data logger report"));
+    EXPECT_TRUE(element("dc:title").contains(">Data logger report<")) << xmp.toStdString();
+    EXPECT_TRUE(Has(info, "Creator: " + attribute("xmp:CreatorTool").toStdString())) << Joined(info);
+    EXPECT_TRUE(Has(info, "Producer: " + attribute("pdf:Producer").toStdString())) << Joined(info);
+    const QRegularExpressionMatch stated =
+        QRegularExpression(R"(/CreationDate \(D:(\d{14})(?:Z|([+-])(\d\d)'(\d\d)')\))").match(QString::fromLatin1(bytes));
+    ASSERT_TRUE(stated.hasMatch());
+    int offset = stated.captured(3).toInt() * 3600 + stated.captured(4).toInt() * 60;
+    if (stated.captured(2) == "-")
+        offset = -offset;
+    const QDateTime local = QDateTime::fromString(stated.captured(1), "yyyyMMddHHmmss");
+    const QDateTime fromInfo(local.date(), local.time(), QTimeZone(offset));
+    const QDateTime fromXmp = QDateTime::fromString(attribute("xmp:CreateDate"), Qt::ISODate);
+    ASSERT_TRUE(fromXmp.isValid()) << xmp.toStdString();
+    EXPECT_EQ(fromXmp.toSecsSinceEpoch(), fromInfo.toSecsSinceEpoch())
+        << "document information " << stated.captured(0).toStdString() << ", XMP "
+        << attribute("xmp:CreateDate").toStdString();
+}
+
+// A logger's name comes from the file and may hold markup or control bytes: the
+// packet stays well-formed XML and keeps the name's text.
+TEST(ReportXmp, TextsFromTheFileCannotBreakThePacket)
+{
+    ReportRecordMetadata m;
+    m.Title = "Fridge </dc:title> & \"report\"";
+    m.Creator = "VantrelGraph";
+    m.LoggerName = "A<b>&'c'\x01";
+    m.Model = "Temperature logger";
+    m.SerialNumber = "000000042";
+    m.Range = "2009-06-25 10:00:00 to 2009-06-25 11:10:00";
+    m.Sha256 = std::string(64, 'a');
+    m.Source = "download file x]]>.txt";
+    const QByteArray xmp = ReportXmpMetadata(m, QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), QTimeZone(3600)));
+    QXmlStreamReader reader(xmp);
+    QStringList subjects;
+    QString title;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QStringLiteral("li")) {
+            const QString text = reader.readElementText();
+            if (title.isEmpty())
+                title = text;
+            else
+                subjects << text;
+        }
+    }
+    ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString() << "\n" << xmp.toStdString();
+    EXPECT_EQ(title, "Fridge </dc:title> & \"report\"");
+    EXPECT_TRUE(subjects.contains(QString::fromUtf8("A<b>&'c'\xEF\xBF\xBD"))) << subjects.join('|').toStdString();
+    EXPECT_TRUE(xmp.contains("xmp:CreateDate=\"2026-03-04T05:06:07+01:00\"")) << xmp.toStdString();
 }
 
 TEST_F(Report, RefusalsLeaveNoFile)

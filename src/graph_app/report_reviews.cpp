@@ -1,0 +1,69 @@
+#include "graph_app/report_reviews.h"
+
+#include "archive/archive.h"
+#include "archive/archive_address.h"
+#include "archive/reviews.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+std::string Escaped(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\\')
+            out += "\\\\";
+        else if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<ArchiveEvent> ArchivedReviews(const ArchiveChoice& choice, const std::string& sha256, std::string& note)
+{
+    note.clear();
+    if (sha256.empty())
+        return {};
+    ArchiveAddress address;
+    std::string error;
+    if (!ResolveArchiveAddress(choice.Option, choice.Setting, choice.Environment, address, error) || address.Off)
+        return {};
+    ArchiveStore store = ArchiveStore::Sqlite;
+    std::string target;
+    if (ParseArchiveAddress(address.Address, store, target, error) && store == ArchiveStore::Sqlite) {
+        std::error_code ec;
+        if (!std::filesystem::exists(target, ec))
+            return {}; // no archive yet: nothing was reviewed
+    }
+    const std::unique_ptr<Archive> archive = OpenArchive(address.Address, error, ArchiveOpenMode::Existing);
+    std::vector<ArchiveEvent> reviews;
+    if (!archive || !ReviewsOf(*archive, sha256, reviews, error)) {
+        note = "the reviews could not be looked up in the archive: " + error;
+        return {};
+    }
+    return reviews;
+}
+
+std::string ReviewLine(const ArchiveEvent& review)
+{
+    std::string line = Escaped(review.Meaning) + " by " + Escaped(review.User);
+    if (!review.Computer.empty())
+        line += " on " + Escaped(review.Computer);
+    line += " at " + (review.LocalTime.empty() ? std::to_string(review.At) : review.LocalTime);
+    return line;
+}
+
+std::string ReviewComment(const ArchiveEvent& review) { return Escaped(review.Comment); }

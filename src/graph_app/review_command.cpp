@@ -1,0 +1,135 @@
+#include "graph_app/review_command.h"
+
+#include "archive/archive.h"
+#include "archive/reviews.h"
+#include "desktop/archive_setting.h"
+#include "desktop/busy_cursor.h"
+#include "graph_app/main_frame.h"
+#include "graph_app/review_dialog.h"
+#include "graph_app/vantrel_graph_app.h"
+#include "logger/prompter.h"
+#include "readings_stats/file_digest.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr char kProgram[] = "VantrelGraph 5.01";
+
+void Tell(Prompter& prompter, const QString& text, MessageIcon icon = MessageIcon::Warning)
+{
+    prompter.Ask(text.toStdString(), icon, MessageButtons::Ok);
+}
+
+QString Text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+} // namespace
+
+CReviewCommand::CReviewCommand(CVantrelGraphApp& app, Prompter& prompter, QAction* after, ChoiceSource choice)
+    : app_(app), prompter_(prompter), choice_(std::move(choice)),
+      runDialog_([](CReviewDialog& dialog) { return dialog.exec() == QDialog::Accepted; })
+{
+    if (!choice_)
+        choice_ = [] { return DesktopArchiveChoice(kProgram); };
+    CMainFrame& frame = app.MainFrame();
+    action_ = new QAction("Mark as &Reviewed...", &frame);
+    action_->setStatusTip("Record in the archive that you reviewed the download shown");
+    QMenu* menu = frame.FileMenu();
+    const QList<QAction*> actions = menu->actions();
+    const qsizetype at = after != nullptr ? actions.indexOf(after) : -1;
+    menu->insertAction(at >= 0 && at + 1 < actions.size() ? actions[at + 1] : nullptr, action_);
+    connect(action_, &QAction::triggered, this, [this] { OnMarkReviewed(); });
+    // Offered for a download opened from the archive alone, as the menu opens.
+    connect(menu, &QMenu::aboutToShow, this, [this] { action_->setEnabled(Available()); });
+    action_->setEnabled(false);
+}
+
+bool CReviewCommand::Available() const
+{
+    // A download from the archive is read from a private copy: there is a data
+    // file, but no path of the user's.
+    return !app_.CurrentDataFilePath().isEmpty() && app_.Doc().PathName().isEmpty();
+}
+
+void CReviewCommand::OnMarkReviewed()
+{
+    if (!Available()) {
+        Tell(prompter_, "Mark as Reviewed is for a download opened from the archive (File > Open from Archive...).");
+        return;
+    }
+    // The private copy holds the bytes the archive gave, checked against their
+    // SHA-256 as they were taken; its digest finds them in the archive again.
+    const std::optional<std::string> digest =
+        FileSha256(std::filesystem::path(QFile::encodeName(app_.CurrentDataFilePath()).toStdString()));
+    if (!digest) {
+        Tell(prompter_, "The download shown can no longer be read. Nothing was recorded.");
+        return;
+    }
+    const std::string sha256 = *digest;
+    const ArchiveChoice choice = choice_();
+    ArchiveAddress address;
+    QString reason;
+    if (!DesktopArchiveAddress(choice, address, reason)) {
+        Tell(prompter_, reason);
+        return;
+    }
+    if (address.Off) {
+        Tell(prompter_, "The archive is off; no review can be recorded.");
+        return;
+    }
+    std::unique_ptr<Archive> archive;
+    ArchiveEntry entry;
+    {
+        const CBusyCursor busy;
+        std::string error;
+        archive = OpenArchive(address.Address, error, ArchiveOpenMode::Existing);
+        if (!archive) {
+            Tell(prompter_, "The archive cannot be opened: " + Text(error) + ". Nothing was recorded.");
+            return;
+        }
+        std::vector<ArchiveEntry> entries;
+        if (!archive->List({}, entries, error)) {
+            Tell(prompter_, "The archive cannot be read: " + Text(error) + ". Nothing was recorded.");
+            return;
+        }
+        const auto found =
+            std::find_if(entries.begin(), entries.end(), [&](const ArchiveEntry& e) { return e.Sha256 == sha256; });
+        if (found == entries.end()) {
+            Tell(prompter_, "The archive in use (" + Text(archive->Describe()) +
+                                ") does not hold the download shown. Nothing was recorded.");
+            return;
+        }
+        entry = *found;
+        // The review vouches for bytes that are still as they went in.
+        std::string bytes;
+        if (!archive->Get(entry.Id, bytes, error)) {
+            Tell(prompter_, "The download in the archive is not as it went in: " + Text(error) +
+                                ". Nothing was recorded.");
+            return;
+        }
+    }
+
+    CReviewDialog dialog(app_.Doc().Title(), Text(sha256), &app_.MainFrame());
+    if (!runDialog_(dialog) || dialog.Meaning().isEmpty())
+        return;
+    const ArchiveEvent event =
+        EntryReviewEvent(choice.Program, entry, dialog.Meaning().toStdString(), dialog.Comment().toStdString());
+    std::int64_t id = 0;
+    std::string error;
+    {
+        const CBusyCursor busy;
+        if (!archive->AddEvent(event, id, error)) {
+            Tell(prompter_, "The review could not be recorded: " + Text(error) + '.');
+            return;
+        }
+    }
+    Tell(prompter_, QString("Marked as \"%1\" by %2 in the archive.").arg(dialog.Meaning(), Text(event.User)),
+         MessageIcon::Information);
+}
