@@ -23,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -379,6 +380,11 @@ int RunList(CCommandArguments& args, Archive& archive, ToolContext& context)
         context.Err << "vantrel: " << archive.Describe() << ": " << error << '\n';
         return kExitFailure;
     }
+    // In the order of their readings: entry ids follow the order of adding,
+    // and an import adds a folder's files in no order of time.
+    std::ranges::stable_sort(entries, [](const ArchiveEntry& a, const ArchiveEntry& b) {
+        return std::tie(a.FirstReading, a.LastReading) < std::tie(b.FirstReading, b.LastReading);
+    });
     if (json) {
         context.Out << "[";
         const char* separator = "\n";

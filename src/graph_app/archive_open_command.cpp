@@ -68,7 +68,7 @@ CArchiveOpenCommand::CArchiveOpenCommand(CVantrelGraphApp& app, Prompter& prompt
     if (!choice_)
         choice_ = [] { return DesktopArchiveChoice(kProgram); };
     CMainFrame& frame = app.MainFrame();
-    action_ = new QAction("Open from Archive...", &frame);
+    action_ = new QAction("Open from &Archive...", &frame);
     action_->setStatusTip("Open a download that the archive keeps");
     action_->setToolTip("Open from Archive");
     // Right after "&Open...": another way to the same document.
@@ -143,13 +143,20 @@ void CArchiveOpenCommand::OnOpenFromArchive()
         if (archive->ListEvents({}, events, error))
             dialog.SetEvents(std::move(events));
     }
-    if (!runDialog_(dialog))
-        return;
-    if (const std::optional<ArchiveEntry> chosen = dialog.SelectedDownload())
-        OpenEntry(*archive, *chosen);
+    // A download the archive refuses (its bytes damaged) is told, and the
+    // dialog comes back as it was, with that one marked, to choose another.
+    while (runDialog_(dialog)) {
+        const std::optional<ArchiveEntry> chosen = dialog.SelectedDownload();
+        if (!chosen)
+            return;
+        QString refusal;
+        if (OpenEntry(*archive, *chosen, &refusal) || refusal.isEmpty())
+            return;
+        dialog.MarkUnopenable(chosen->Id, refusal);
+    }
 }
 
-bool CArchiveOpenCommand::OpenEntry(Archive& archive, const ArchiveEntry& entry)
+bool CArchiveOpenCommand::OpenEntry(Archive& archive, const ArchiveEntry& entry, QString* refusal)
 {
     std::string bytes;
     std::string error;
@@ -157,6 +164,8 @@ bool CArchiveOpenCommand::OpenEntry(Archive& archive, const ArchiveEntry& entry)
         const CBusyCursor busy;
         if (!archive.Get(entry.Id, bytes, error)) {
             Tell(prompter_, "The download cannot be taken from the archive: " + QString::fromStdString(error) + '.');
+            if (refusal != nullptr)
+                *refusal = QString::fromStdString(error);
             return false;
         }
     }

@@ -41,7 +41,8 @@ public:
     void OnOpenFromArchive();
     // Takes the entry's bytes from the archive and opens them as the document;
     // false (after a message, the document as it was) when they cannot be had.
-    bool OpenEntry(Archive& archive, const ArchiveEntry& entry);
+    // refusal, if given, gets the archive's reason when it refused the bytes.
+    bool OpenEntry(Archive& archive, const ArchiveEntry& entry, QString* refusal = nullptr);
 
     // The folder of the private copy now open; empty when there is none.
     QString CopyFolder() const;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -15,8 +16,16 @@ namespace {
 constexpr int kIndexRole = Qt::UserRole;
 constexpr int kSortRole = Qt::UserRole + 1;
 
-enum LoggerColumn { kSerialColumn, kNameColumn, kModelColumn, kDownloadsColumn, kLastDownloadColumn };
-enum DownloadColumn { kFirstColumn, kLastColumn, kReadingsColumn, kExcursionsColumn, kAddedColumn, kByColumn };
+enum LoggerColumn { kSerialColumn, kNameColumn, kModelColumn, kDownloadsColumn, kLastDownloadColumn, kLoggerFoundColumn };
+enum DownloadColumn {
+    kFirstColumn,
+    kLastColumn,
+    kReadingsColumn,
+    kExcursionsColumn,
+    kAddedColumn,
+    kByColumn,
+    kDownloadFoundColumn
+};
 
 // A row that sorts by its column's sort key where it has one (numbers and
 // times), else by the text shown.
@@ -77,6 +86,41 @@ QString Shown(const std::string& utf8)
 
 QString SerialText(const std::string& serial) { return serial.empty() ? QString("(none)") : Text(serial); }
 
+// A text of a row the filter looks in, and whether the row shows it.
+struct SearchedText {
+    QString Label;
+    QString Value;
+    bool Shown;
+};
+
+// The field the text is part of: one the row shows before one it does not.
+const SearchedText* FieldWith(const QString& text, const std::vector<SearchedText>& fields)
+{
+    const SearchedText* hidden = nullptr;
+    for (const SearchedText& f : fields) {
+        if (!f.Value.contains(text, Qt::CaseInsensitive))
+            continue;
+        if (f.Shown)
+            return &f;
+        if (hidden == nullptr)
+            hidden = &f;
+    }
+    return hidden;
+}
+
+std::vector<SearchedText> DownloadFields(const ArchiveEntry& e)
+{
+    return {{"first reading", ReadingTimeText(e.FirstReading), true},
+            {"last reading", ReadingTimeText(e.LastReading), true},
+            {"downloaded", LocalTimeText(e.Origin.At), true},
+            {"by", Text(e.Origin.User) + '@' + Text(e.Origin.Computer), true},
+            // As the file and the tool write them.
+            {"first reading", Text(e.FirstReading), false},
+            {"last reading", Text(e.LastReading), false},
+            {"file name", Text(e.FileName), false},
+            {"logger name", Text(e.LoggerName), false}};
+}
+
 QTreeWidget* MakeList(const QStringList& headers, QWidget* parent)
 {
     auto* list = new QTreeWidget(parent);
@@ -102,8 +146,9 @@ CArchiveOpenDialog::CArchiveOpenDialog(const QString& archiveName, std::vector<A
                                        std::vector<ArchiveEntry> entries, QWidget* parent)
     : QDialog(parent), loggers_(std::move(loggers)), entries_(std::move(entries)),
       place_(new QLabel("Archive: " + archiveName, this)), filter_(new QLineEdit(this)),
-      loggerList_(MakeList({"Serial Number", "Name", "Model", "Downloads", "Last Download"}, this)),
-      downloadList_(MakeList({"First Reading", "Last Reading", "Readings", "Excursions", "Downloaded", "By"}, this)),
+      loggerList_(MakeList({"Serial Number", "Name", "Model", "Downloads", "Last Download", "Found In"}, this)),
+      downloadList_(
+          MakeList({"First Reading", "Last Reading", "Readings", "Excursions", "Downloaded", "By", "Found In"}, this)),
       buttons_(new QDialogButtonBox(this))
 {
     setWindowTitle("Open from Archive");
@@ -136,14 +181,13 @@ CArchiveOpenDialog::CArchiveOpenDialog(const QString& archiveName, std::vector<A
 
     connect(filter_, &QLineEdit::textChanged, this, [this] { ShowLoggers(); });
     connect(loggerList_, &QTreeWidget::currentItemChanged, this, [this] { ShowDownloads(); });
-    connect(downloadList_, &QTreeWidget::currentItemChanged, this,
-            [this] { open_->setEnabled(SelectedDownload().has_value()); });
+    connect(downloadList_, &QTreeWidget::currentItemChanged, this, [this] { open_->setEnabled(Openable()); });
     connect(downloadList_, &QTreeWidget::itemActivated, this, [this] {
-        if (SelectedDownload())
+        if (Openable())
             accept();
     });
     connect(buttons_, &QDialogButtonBox::accepted, this, [this] {
-        if (SelectedDownload())
+        if (Openable())
             accept();
     });
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -151,7 +195,8 @@ CArchiveOpenDialog::CArchiveOpenDialog(const QString& archiveName, std::vector<A
     if (loggers_.empty())
         place_->setText(place_->text() + "\nThe archive holds no downloads yet; each download saved from now on is added.");
     loggerList_->sortItems(kSerialColumn, Qt::AscendingOrder);
-    downloadList_->sortItems(kAddedColumn, Qt::DescendingOrder);
+    // A logger's downloads in the order of their readings, the latest first.
+    downloadList_->sortItems(kFirstColumn, Qt::DescendingOrder);
     ShowLoggers();
     resize(860, 560);
     filter_->setFocus();
@@ -172,25 +217,65 @@ QString CArchiveOpenDialog::DownloadTitle(const ArchiveEntry& entry)
 
 QString CArchiveOpenDialog::FilterText() const { return filter_->text().trimmed(); }
 
-bool CArchiveOpenDialog::LoggerMatches(const ArchiveLogger& logger, const QString& text) const
+std::optional<QString> CArchiveOpenDialog::DownloadFoundIn(const ArchiveEntry& entry, const QString& text) const
 {
-    for (const std::string* field : {&logger.SerialNumber, &logger.LoggerName, &logger.Model, &logger.LoggerType})
-        if (Text(*field).contains(text, Qt::CaseInsensitive))
-            return true;
-    return false;
+    const std::vector<SearchedText> fields = DownloadFields(entry);
+    const SearchedText* found = FieldWith(text, fields);
+    if (found == nullptr)
+        return std::nullopt;
+    return found->Shown ? QString() : found->Label + ": " + found->Value;
 }
 
-bool CArchiveOpenDialog::DownloadMatches(const ArchiveEntry& entry, const QString& text) const
+std::optional<QString> CArchiveOpenDialog::LoggerFoundIn(const ArchiveLogger& logger, const QString& text) const
 {
-    const QStringList fields{Text(entry.FirstReading),      Text(entry.LastReading),
-                             ReadingTimeText(entry.FirstReading), ReadingTimeText(entry.LastReading),
-                             LocalTimeText(entry.Origin.At), Text(entry.Origin.User),
-                             Text(entry.Origin.Computer),    Text(entry.FileName),
-                             Text(entry.LoggerName)};
-    for (const QString& field : fields)
-        if (field.contains(text, Qt::CaseInsensitive))
-            return true;
-    return false;
+    // The row shows the name and model of the logger's latest download.
+    const std::vector<SearchedText> fields{{"serial number", SerialText(logger.SerialNumber), true},
+                                          {"name", Text(logger.LoggerName), true},
+                                          {"model", Text(logger.Model.empty() ? logger.LoggerType : logger.Model), true},
+                                          {"last download", LocalTimeText(logger.LastDownloadAt), true},
+                                          {"type", Text(logger.LoggerType), false}};
+    if (const SearchedText* found = FieldWith(text, fields))
+        return found->Shown ? QString() : found->Label + ": " + found->Value;
+    // Found through one of its downloads, which the row does not show.
+    for (const ArchiveEntry& e : entries_) {
+        if (e.SerialNumber != logger.SerialNumber)
+            continue;
+        const std::vector<SearchedText> own = DownloadFields(e);
+        if (const SearchedText* found = FieldWith(text, own))
+            return "a download's " + found->Label + ": " + found->Value;
+    }
+    return std::nullopt;
+}
+
+bool CArchiveOpenDialog::Openable() const
+{
+    const std::optional<ArchiveEntry> selected = SelectedDownload();
+    return selected && !unopenable_.contains(selected->Id);
+}
+
+void CArchiveOpenDialog::MarkRow(QTreeWidgetItem* item, const QString& reason) const
+{
+    const QString tip = "This download cannot be opened: " + reason;
+    item->setIcon(kFirstColumn, style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    for (int c = 0; c < downloadList_->columnCount(); ++c) {
+        item->setToolTip(c, tip);
+        item->setForeground(c, palette().brush(QPalette::Disabled, QPalette::Text));
+    }
+    item->setText(kDownloadFoundColumn, "damaged");
+}
+
+void CArchiveOpenDialog::MarkUnopenable(std::int64_t entryId, const QString& reason)
+{
+    unopenable_[entryId] = reason;
+    for (int i = 0; i < downloadList_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = downloadList_->topLevelItem(i);
+        if (entries_[static_cast<std::size_t>(item->data(kFirstColumn, kIndexRole).toInt())].Id == entryId)
+            MarkRow(item, reason);
+    }
+    downloadList_->setColumnHidden(kDownloadFoundColumn, false);
+    for (int c = 0; c < downloadList_->columnCount(); ++c)
+        downloadList_->resizeColumnToContents(c);
+    open_->setEnabled(Openable());
 }
 
 void CArchiveOpenDialog::ShowLoggers()
@@ -203,14 +288,15 @@ void CArchiveOpenDialog::ShowLoggers()
     loggerList_->setSortingEnabled(false);
     loggerList_->clear();
     QTreeWidgetItem* select = nullptr;
+    bool anyFoundUnseen = false;
     for (std::size_t i = 0; i < loggers_.size(); ++i) {
         const ArchiveLogger& l = loggers_[i];
-        bool shown = text.isEmpty() || LoggerMatches(l, text);
-        for (std::size_t e = 0; !shown && e < entries_.size(); ++e)
-            shown = entries_[e].SerialNumber == l.SerialNumber && DownloadMatches(entries_[e], text);
-        if (!shown)
+        const std::optional<QString> found = text.isEmpty() ? QString() : LoggerFoundIn(l, text);
+        if (!found)
             continue;
         auto* item = new CSortedItem(loggerList_);
+        item->setText(kLoggerFoundColumn, *found);
+        anyFoundUnseen = anyFoundUnseen || !found->isEmpty();
         item->setData(kSerialColumn, kIndexRole, static_cast<int>(i));
         item->setText(kSerialColumn, SerialText(l.SerialNumber));
         item->setText(kNameColumn, Text(l.LoggerName));
@@ -222,6 +308,7 @@ void CArchiveOpenDialog::ShowLoggers()
             select = item;
     }
     loggerList_->setSortingEnabled(true);
+    loggerList_->setColumnHidden(kLoggerFoundColumn, !anyFoundUnseen);
     if (select == nullptr)
         select = loggerList_->topLevelItem(0);
     loggerList_->setCurrentItem(select);
@@ -235,18 +322,25 @@ void CArchiveOpenDialog::ShowDownloads()
     const QSignalBlocker quiet(downloadList_);
     downloadList_->setSortingEnabled(false);
     downloadList_->clear();
+    bool anyNote = false;
     const QTreeWidgetItem* current = loggerList_->currentItem();
     if (current != nullptr) {
         const ArchiveLogger& l = loggers_[static_cast<std::size_t>(current->data(kSerialColumn, kIndexRole).toInt())];
         const QString text = FilterText();
         // A logger found by its own fields shows all its downloads; one found
         // through some of them, only those.
-        const bool all = text.isEmpty() || LoggerMatches(l, text);
+        const std::optional<QString> loggerFound = text.isEmpty() ? QString() : LoggerFoundIn(l, text);
+        const bool all = loggerFound && !loggerFound->startsWith("a download's ");
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             const ArchiveEntry& e = entries_[i];
-            if (e.SerialNumber != l.SerialNumber || (!all && !DownloadMatches(e, text)))
+            if (e.SerialNumber != l.SerialNumber)
+                continue;
+            const std::optional<QString> found = all ? QString() : DownloadFoundIn(e, text);
+            if (!found)
                 continue;
             auto* item = new CSortedItem(downloadList_);
+            item->setText(kDownloadFoundColumn, *found);
+            anyNote = anyNote || !found->isEmpty();
             item->setData(kFirstColumn, kIndexRole, static_cast<int>(i));
             item->setText(kFirstColumn, ReadingTimeText(e.FirstReading));
             item->setData(kFirstColumn, kSortRole, ReadingTimeKey(e.FirstReading));
@@ -260,13 +354,18 @@ void CArchiveOpenDialog::ShowDownloads()
             item->setText(kByColumn, Text(e.Origin.User) + '@' + Text(e.Origin.Computer));
             item->setToolTip(kByColumn, Text(e.FileName) + " (" + Text(e.Origin.Program) + ", " +
                                             Text(e.Origin.How) + ")");
+            if (const auto marked = unopenable_.find(e.Id); marked != unopenable_.end()) {
+                MarkRow(item, marked->second);
+                anyNote = true;
+            }
         }
     }
     downloadList_->setSortingEnabled(true);
+    downloadList_->setColumnHidden(kDownloadFoundColumn, !anyNote);
     downloadList_->setCurrentItem(downloadList_->topLevelItem(0));
     for (int c = 0; c < downloadList_->columnCount(); ++c)
         downloadList_->resizeColumnToContents(c);
-    open_->setEnabled(SelectedDownload().has_value());
+    open_->setEnabled(Openable());
     ShowEvents();
 }
 

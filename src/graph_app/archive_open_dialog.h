@@ -1,14 +1,18 @@
 #pragma once
 // "Open from Archive...": the loggers the archive knows (serial number, name,
 // model, number of downloads, last download) and, for the one selected, its
-// downloads (range, readings, excursions, when and by whom). A filter field
-// narrows both; Open (or a double click on a download) chooses one.
+// downloads (range, readings, excursions, when and by whom), the latest
+// readings first. A filter field narrows both; a row found through something
+// it does not show (an older download's name, a file name) says what in a
+// column of its own. Open (or a double click on a download) chooses one.
 
 #include "archive/archive.h"
 #include "archive/archive_event.h"
 
 #include <QDialog>
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -17,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 class CArchiveOpenDialog final : public QDialog {
     Q_OBJECT
@@ -38,6 +43,10 @@ public:
     // The download selected in the list; none when no download is selected.
     std::optional<ArchiveEntry> SelectedDownload() const;
 
+    // Marks a download that could not be opened (its bytes refused as
+    // damaged): it stays listed, says why, and Open no longer takes it.
+    void MarkUnopenable(std::int64_t entryId, const QString& reason);
+
     // The window title's name of a download: the logger and the readings' range.
     static QString DownloadTitle(const ArchiveEntry& entry);
 
@@ -45,13 +54,18 @@ private:
     void ShowLoggers();
     void ShowDownloads();
     void ShowEvents();
-    // Whether the filter's text is part of the logger's fields, or of a download's.
-    bool LoggerMatches(const ArchiveLogger& logger, const QString& text) const;
-    bool DownloadMatches(const ArchiveEntry& entry, const QString& text) const;
+    // Where the filter's text is found in a logger's row or a download's:
+    // none when nowhere, an empty text when in what the row shows, else what
+    // it was found in ("file name: fridge.txt").
+    std::optional<QString> LoggerFoundIn(const ArchiveLogger& logger, const QString& text) const;
+    std::optional<QString> DownloadFoundIn(const ArchiveEntry& entry, const QString& text) const;
     QString FilterText() const;
+    bool Openable() const;
+    void MarkRow(QTreeWidgetItem* item, const QString& reason) const;
 
     std::vector<ArchiveLogger> loggers_;
     std::vector<ArchiveEntry> entries_;
+    std::map<std::int64_t, QString> unopenable_;
     QLabel* place_;
     QLineEdit* filter_;
     QTreeWidget* loggerList_;

@@ -91,12 +91,29 @@ bool MayWrite(const QString& output, bool force)
     return false;
 }
 
+QtMessageHandler qtMessages = nullptr;
+
+// Started by a script or a timer job, without a desktop session, Qt warns on
+// every start that XDG_RUNTIME_DIR is not set; a command without a display
+// uses no runtime folder, and such a job would mail the warning to its owner
+// each time. Every other message goes where it always went.
+void WithoutRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (qtMessages != nullptr)
+        qtMessages(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (NeedsNoDisplay(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (NeedsNoDisplay(argc, argv)) {
+        qtMessages = qInstallMessageHandler(WithoutRuntimeFolderWarning);
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
 
     QApplication application(argc, argv);
     QApplication::setApplicationName("VantrelGraph");

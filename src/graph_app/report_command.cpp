@@ -18,11 +18,13 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QPrinter>
+#include <QStatusBar>
 
 #include <filesystem>
 #include <future>
@@ -116,7 +118,7 @@ CReportCommand::CReportCommand(CVantrelGraphApp& app, Prompter& prompter, FileDi
     : app_(app), prompter_(prompter), files_(files), clock_(clock)
 {
     CMainFrame& frame = app.MainFrame();
-    action_ = new QAction("Report...", &frame);
+    action_ = new QAction("R&eport...", &frame);
     action_->setStatusTip("Save a report of the visible time range as a PDF file");
     action_->setToolTip("Report");
     // After "Export to PDF...", where the File menu keeps what is made of the chart.
@@ -142,6 +144,7 @@ void CReportCommand::OnReport()
     // from the archive lies in a private copy's folder that goes with it.
     dialog.Folder = app_.DialogFolder();
     dialog.MustExist = false;
+    dialog.Title = "Save Report";
     const std::optional<QString> path = files_.SaveFile(dialog);
     if (!path)
         return;
@@ -164,4 +167,7 @@ void CReportCommand::OnReport()
     }
     if (error)
         prompter_.Ask(*error, MessageIcon::Warning, MessageButtons::Ok);
+    else
+        // A report is made to be found again: where it went stays in view.
+        app_.MainFrame().statusBar()->showMessage("Report saved as " + QDir::toNativeSeparators(*path));
 }

@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -56,7 +57,8 @@ void ShowTimesAsTheFooter(StatsTable& table, const std::vector<TraceFigures>& tr
 } // namespace
 
 CStatisticsDialog::CStatisticsDialog(const CDownloadData& document, double xMin, double xMax, QWidget* parent)
-    : QDialog(parent), data_(document), xMin_(xMin), xMax_(xMax), range_(new QLabel(this)), table_(new QTableWidget(this)),
+    : QDialog(parent), data_(document), xMin_(xMin), xMax_(xMax), form_(new QFormLayout), range_(new QLabel(this)),
+      table_(new QTableWidget(this)),
       energy_(new QDoubleSpinBox(this)), copy_(new QPushButton("&Copy", this))
 {
     setWindowTitle("Statistics");
@@ -67,13 +69,12 @@ CStatisticsDialog::CStatisticsDialog(const CDownloadData& document, double xMin,
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionMode(QAbstractItemView::ContiguousSelection);
 
-    auto* form = new QFormLayout;
-    form->addRow("Readings shown:", range_);
-    form->addRow("Activation energy for the mean kinetic temperature:", energy_);
+    form_->addRow("Readings shown:", range_);
+    form_->addRow("Activation energy for the mean kinetic temperature:", energy_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->addButton(copy_, QDialogButtonBox::ActionRole);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addLayout(form_);
     layout->addWidget(table_, 1);
     layout->addWidget(buttons);
 
@@ -118,6 +119,11 @@ void CStatisticsDialog::Refresh()
         range_->setText("none");
     }
     const std::vector<TraceFigures> traces = ComputeReadingsStats(data_, range, energy_->value());
+    // Only a temperature has a mean kinetic temperature (a carbon monoxide or
+    // pressure file has none to set the energy of).
+    form_->setRowVisible(energy_, std::any_of(traces.begin(), traces.end(), [](const TraceFigures& t) {
+                             return t.Units == "\xB0" "C" || t.Units == "\xB0" "F";
+                         }));
     StatsTable table = BuildStatsTable(traces, energy_->value());
     ShowTimesAsTheFooter(table, traces);
     text_ = QString::fromStdString(StatsTableTabbed(table));

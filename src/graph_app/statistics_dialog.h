@@ -1,12 +1,14 @@
 #pragma once
 // "Statistics...": the figures of the readings in the chart's visible time
 // range, a column per shown trace, with the activation energy of the mean
-// kinetic temperature to change and a button that copies the table as text.
+// kinetic temperature to change (where a temperature is shown) and a button
+// that copies the table as text.
 
 #include <QDialog>
 
 class CDownloadData;
 class QDoubleSpinBox;
+class QFormLayout;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -31,6 +33,7 @@ private:
     const CDownloadData& data_;
     double xMin_;
     double xMax_;
+    QFormLayout* form_;
     QLabel* range_;
     QTableWidget* table_;
     QDoubleSpinBox* energy_;

@@ -193,6 +193,7 @@ void CVantrelGraphApp::OnExportPdf()
     request.DefaultSuffix = "pdf";
     request.InitialName = QFileInfo(doc_.Title()).completeBaseName() + ".pdf";
     request.MustExist = false;
+    request.Title = "Export to PDF";
     request.Folder = DialogFolder();
     const std::optional<QString> path = files_.SaveFile(request);
     if (!path)

@@ -2,6 +2,7 @@
 // offscreen, and the download it opens used by the other commands as a file.
 
 #include "archive/archive.h"
+#include "archive/sql_connection.h"
 #include "chart/vantrel_graph_view.h"
 #include "download_file/series_data.h"
 #include "graph_app/archive_open_command.h"
@@ -155,7 +156,7 @@ TEST_F(ArchiveOpen, TheFileMenuOffersItRightAfterOpen)
     ASSERT_GE(open, 0);
     ASSERT_LT(open + 1, actions.size());
     EXPECT_EQ(actions[open + 1], command_->Action());
-    EXPECT_EQ(command_->Action()->text(), "Open from Archive...");
+    EXPECT_EQ(command_->Action()->text(), "Open from &Archive...");
 }
 
 TEST_F(ArchiveOpen, ListsTheLoggersAndTheSelectedLoggersDownloadsNewestFirst)
@@ -353,6 +354,88 @@ TEST_F(ArchiveOpen, TheProgramsTakeTheArchiveFromTheEnvironmentElseTheCompanysSe
     EXPECT_FALSE(shown);
     EXPECT_EQ(prompter_.Texts(),
               std::vector<std::string>{"The archive is off: VANTREL_ARCHIVE or the \"Archive\" setting says \"off\"."});
+}
+
+// The rows show the name and model of a logger's latest download: one found
+// through something it does not show (an older download's name, a file name)
+// says what in its "Found In" column, and so does each download found so. A
+// logger's downloads come in the order of their readings, whenever added.
+TEST_F(ArchiveOpen, TheFilterSaysWhereItFoundARowThatDoesNotShowIt)
+{
+    // Renamed before its latest download, added last, of readings older than the others.
+    Add("Chest,Time,Celsius(\xB0" "C),Serial Number\r\n1,02/01/2026 08:00:00,-18.5,000000042\r\n",
+        "chest.txt", 1'779'000'000);
+    enum { kName = 1, kLoggerFound = 5, kDownloadFound = 6 };
+    Run([&](CArchiveOpenDialog& dialog) {
+        QTreeWidget* loggers = dialog.LoggerList();
+        QTreeWidget* downloads = dialog.DownloadList();
+        SelectLogger(dialog, "000000042");
+        EXPECT_TRUE(loggers->isColumnHidden(kLoggerFound));
+        EXPECT_TRUE(downloads->isColumnHidden(kDownloadFound));
+        EXPECT_EQ(Column(downloads, 2), (QStringList{"2", "3", "1"})); // April, March, February
+
+        dialog.FilterField()->setText("freezer");
+        EXPECT_EQ(Column(loggers, kName), QStringList{"Chest"});
+        EXPECT_FALSE(loggers->isColumnHidden(kLoggerFound));
+        EXPECT_EQ(Column(loggers, kLoggerFound), QStringList{"a download's logger name: Freezer"});
+        EXPECT_EQ(Column(downloads, kDownloadFound),
+                  (QStringList{"logger name: Freezer", "logger name: Freezer"}));
+
+        dialog.FilterField()->setText("KALMOR 03");
+        EXPECT_EQ(Column(loggers, kLoggerFound), QStringList{"a download's file name: KALMOR 03-02-2026.txt"});
+        EXPECT_EQ(Column(downloads, kDownloadFound), QStringList{"file name: KALMOR 03-02-2026.txt"});
+
+        // Found in what the row shows: nothing to say.
+        dialog.FilterField()->setText("chest");
+        EXPECT_EQ(Column(loggers, kName), QStringList{"Chest"});
+        EXPECT_TRUE(loggers->isColumnHidden(kLoggerFound));
+        EXPECT_EQ(downloads->topLevelItemCount(), 3);
+        EXPECT_TRUE(downloads->isColumnHidden(kDownloadFound));
+        return false;
+    });
+}
+
+// A download whose bytes the archive refuses is told, and the dialog comes
+// back as the user left it, that download marked and not offered, so another
+// can be chosen.
+TEST_F(ArchiveOpen, ADamagedDownloadIsMarkedAndTheDialogStaysOpen)
+{
+    {
+        std::string error;
+        const std::unique_ptr<SqlConnection> db = OpenSqliteConnection(archivePath_.toStdString(), error);
+        ASSERT_TRUE(db) << error;
+        // The March download, added first.
+        ASSERT_TRUE(db->Execute("UPDATE download_files SET content = x'00112233' WHERE download_id = 1", {}, nullptr,
+                                error))
+            << error;
+    }
+    int shown = 0;
+    Run([&](CArchiveOpenDialog& dialog) {
+        ++shown;
+        if (shown == 1) {
+            dialog.FilterField()->setText("Freezer");
+            SelectDownload(dialog, "2026-03-02");
+            return true;
+        }
+        EXPECT_EQ(dialog.FilterField()->text(), "Freezer");
+        EXPECT_EQ(prompter_.shown.size(), 1u);
+        SelectDownload(dialog, "2026-03-02");
+        const QTreeWidgetItem* marked = dialog.DownloadList()->currentItem();
+        EXPECT_EQ(marked->text(6), "damaged");
+        EXPECT_TRUE(marked->toolTip(0).startsWith("This download cannot be opened: entry 1 is damaged"))
+            << marked->toolTip(0).toStdString();
+        EXPECT_FALSE(dialog.OpenButton()->isEnabled());
+        dialog.OpenButton()->click();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        SelectDownload(dialog, "2026-04-06");
+        EXPECT_TRUE(dialog.OpenButton()->isEnabled());
+        return true;
+    });
+    EXPECT_EQ(shown, 2);
+    ASSERT_EQ(prompter_.shown.size(), 1u);
+    EXPECT_EQ(prompter_.shown[0].Text.rfind("The download cannot be taken from the archive: entry 1 is damaged", 0), 0u)
+        << prompter_.shown[0].Text;
+    EXPECT_EQ(ReadCopy(), kFreezerApril);
 }
 
 struct RefusalCase {

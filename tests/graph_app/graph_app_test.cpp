@@ -253,6 +253,7 @@ TEST_F(GraphApp, FileDialogsStartInTheOpenFilesFolderElseTheLastOneUsed)
     Frame().ExportPdfAction()->trigger();
     ASSERT_EQ(files_.asked.size(), 2u);
     EXPECT_EQ(files_.asked[1].Request.Folder, runs);
+    EXPECT_EQ(files_.asked[1].Request.Title, "Export to PDF");
     EXPECT_TRUE(QFile::exists(reports + "/Lab.pdf"));
     Frame().OpenAction()->trigger(); // cancelled
     ASSERT_EQ(files_.asked.size(), 3u);

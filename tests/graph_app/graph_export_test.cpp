@@ -11,6 +11,7 @@
 #include "support/scripted_prompter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -178,12 +179,22 @@ TEST_F(GraphExport, ProgramExportsWithoutADisplay)
     environment.remove("DISPLAY");
     environment.remove("WAYLAND_DISPLAY");
     environment.remove("QT_QPA_PLATFORM");
+    // As a timer job runs it, without a desktop session.
+    environment.remove("XDG_RUNTIME_DIR");
     program.setProcessEnvironment(environment);
     const QString picture = folder_.filePath("out.png");
     program.start(VANTREL_GRAPH_PROGRAM, {"--export", picture, Write("Fridge.txt", kFile)});
     ASSERT_TRUE(program.waitForFinished(60000));
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitCode(), 0);
+    // Nothing said: a job mails whatever it prints to its owner.
+    EXPECT_EQ(program.readAllStandardError().toStdString(), "");
     EXPECT_EQ(QImage(picture).size(), QSize(1024, 768));
+    const QString reportPdf = folder_.filePath("fridge report.pdf");
+    program.start(VANTREL_GRAPH_PROGRAM, {"--report", reportPdf, Write("Fridge.txt", kFile)});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.readAllStandardError().toStdString(), "");
+    EXPECT_TRUE(QFileInfo(reportPdf).size() > 0);
 
     const QString unwritten = folder_.filePath("broken.png");
     program.start(VANTREL_GRAPH_PROGRAM, {"--export", unwritten, Write("Broken.txt", "x\r\n")});

@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -535,7 +536,7 @@ TEST_F(ReportMenu, ReportsTheVisibleRange)
     const qsizetype pdfItem = items.indexOf(app_->MainFrame().ExportPdfAction());
     ASSERT_GE(pdfItem, 0);
     EXPECT_EQ(items.value(pdfItem + 1), command_->Action());
-    EXPECT_EQ(command_->Action()->text(), "Report...");
+    EXPECT_EQ(command_->Action()->text(), "R&eport...");
 
     // Nothing open: told so, no dialog.
     command_->OnReport();
@@ -551,7 +552,10 @@ TEST_F(ReportMenu, ReportsTheVisibleRange)
     ASSERT_EQ(files_.asked.size(), 1u);
     EXPECT_TRUE(files_.asked.front().Save);
     EXPECT_EQ(files_.asked.front().Request.InitialName, "fridge report.pdf");
+    EXPECT_EQ(files_.asked.front().Request.Title, "Save Report");
     EXPECT_EQ(prompter_.shown.size(), 1u);
+    // Where it went stays in view.
+    EXPECT_EQ(app_->MainFrame().statusBar()->currentMessage(), "Report saved as " + pdf);
     ExpectInOrder(PdfLines(pdf), {"Range reported: 2009-06-25 10:20:00 to 2009-06-25 11:00:00", "Readings: 4",
                                   "Report made: 2026-03-04 05:06:07"});
     EXPECT_TRUE(Has(Lines(Run("pdfinfo", {pdf})), "Page size: 595 x 842 pts (A4)"));

@@ -107,4 +107,44 @@ TEST(StatisticsDialog, ShowsTimesAsTheFooterAndFitsItsTable)
     }
 }
 
+// The activation energy is offered only where a temperature is shown: a
+// carbon monoxide or pressure file has no mean kinetic temperature.
+TEST(StatisticsDialog, OffersTheActivationEnergyOnlyForATemperature)
+{
+    struct Case {
+        const char* Name;
+        std::string File;
+        bool Offered;
+    };
+    const Case cases[] = {
+        {"temperature", kFile, true},
+        {"temperature and humidity",
+         "Store,Time,Celsius(\xB0" "C),Humidity(%rh),dew point(\xB0" "C)\r\n1,06/25/2009 10:00:00,20.0,50.0,9.3\r\n"
+         "2,06/25/2009 10:05:00,20.0,55.0,10.7\r\n",
+         true},
+        {"carbon monoxide",
+         "Garage,Time,CO(ppm),High Alarm,Warning Level,Serial Number,Sensor Life Expiry,Overrange Exposure\r\n"
+         "1,06/25/2009 10:00:00,0.0,1001.0,35.0,000000777,06/24/2011,No\r\n"
+         "2,06/25/2009 10:01:00,40.5,1001.0,35.0\r\n",
+         false},
+        {"pressure",
+         "PA -300 - + 300,Time,PA -300 - + 300(Pa),High Alarm,Serial Number\r\n"
+         "1,06/25/2009 10:00:00,12.0,250.0,000000005\r\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.File);
+        CDownloadData data;
+        CScriptedPrompter prompter;
+        ASSERT_TRUE(ReadDownloadStream(in, static_cast<std::int64_t>(c.File.size()), data, prompter)) << c.Name;
+        CStatisticsDialog dialog(data, 0, data.LastX());
+        EXPECT_EQ(dialog.ActivationEnergy()->isVisibleTo(&dialog), c.Offered) << c.Name;
+        QStringList labels;
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->isVisibleTo(&dialog))
+                labels.append(label->text());
+        EXPECT_EQ(labels.contains("Activation energy for the mean kinetic temperature:"), c.Offered) << c.Name;
+    }
+}
+
 } // namespace
