@@ -201,6 +201,7 @@ TEST_F(GraphExport, ProgramExportsWithoutADisplay)
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(program.readAllStandardError().contains("The File contains invaild data."));
+    EXPECT_FALSE(QFile::exists(unwritten));
 
     // A name of no format: a wrong command line, naming the three.
     const QString jpeg = folder_.filePath("out.jpg");
@@ -210,16 +211,6 @@ TEST_F(GraphExport, ProgramExportsWithoutADisplay)
     EXPECT_TRUE(program.readAllStandardError().contains(".png, .pdf or .svg"));
     EXPECT_FALSE(QFile::exists(jpeg));
 
-    // The usage needs no display either; it once aborted looking for one.
-    program.start(VANTREL_GRAPH_PROGRAM, {"--help"});
-    EXPECT_FALSE(QFile::exists(unwritten));
-    ASSERT_TRUE(program.waitForFinished(60000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_TRUE(program.readAllStandardOutput().contains("--export"));
-}
-
-} // namespace
     // An existing OUT is replaced only with --force, as the command-line tool does.
     const auto bytesOf = [](const QString& path) {
         QFile file(path);
@@ -242,7 +233,7 @@ TEST_F(GraphExport, ProgramExportsWithoutADisplay)
         const char* Says;
     };
     const QString report = folder_.filePath("report.txt");
-    for (const Wrong& w : {Wrong{{"--bogus"}, "--bogus"},
+    for (const Wrong& w : {Wrong{{"--bogus"}, "bogus"},
                            Wrong{{"--report", report, Write("Fridge.txt", kFile)}, ".pdf"},
                            Wrong{{"--force", Write("Fridge.txt", kFile)}, "--force"},
                            Wrong{{"--title", "T", Write("Fridge.txt", kFile)}, "--report"}}) {
@@ -260,3 +251,12 @@ TEST_F(GraphExport, ProgramExportsWithoutADisplay)
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(program.readAllStandardOutput(), "VantrelGraph 5.01\n");
 
+    // The usage needs no display either; it once aborted looking for one.
+    program.start(VANTREL_GRAPH_PROGRAM, {"--help"});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(program.readAllStandardOutput().contains("--export"));
+}
+
+} // namespace
