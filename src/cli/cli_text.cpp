@@ -42,6 +42,10 @@ constexpr CommandLineWording kWordings[] = {
     {msg::StartTimeInPast.Text, "the start time is in the past; give a time in the future"},
     {msg::StartYearBeyondLogger.Text, "the logger cannot keep a start date after 2069; give an earlier one"},
     {msg::NameEmpty.Text, "the logger has no name; give one with --name"},
+    // The wizard puts a level back in range; the tool refuses it instead.
+    {msg::HighAlarmOutOfRange.Text, "the high alarm level is out of the logger's range"},
+    {msg::LowAlarmOutOfRange.Text, "the low alarm level is out of the logger's range"},
+    {msg::HighNotAboveLow.Text, "the high alarm must be greater than the low alarm"},
     {msg::UnableToOpenFile.Text, "cannot open the file"},
     {msg::InvalidData.Text, "not a valid download file"},
     {msg::FileTerminatedUnexpectedly.Text, "the file ends unexpectedly"},
