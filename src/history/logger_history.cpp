@@ -1,5 +1,6 @@
 #include "history/logger_history.h"
 
+#include "archive/archive_event.h"
 #include "download_file/download_reader.h"
 #include "logger/code_page.h"
 #include "logger/number_format.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <ctime>
 #include <map>
 #include <numeric>
 #include <sstream>
@@ -521,6 +523,54 @@ bool BuildLoggerHistory(std::vector<HistoryDownload> downloads, const HistoryReq
     return true;
 }
 
+namespace {
+
+// The wall-clock time of an event: as the computer that recorded it showed it,
+// else its moment on this computer's clock.
+std::optional<CalendarTime> EventWallClock(const ArchiveEvent& e)
+{
+    if (e.LocalTime.size() >= 19)
+        if (const std::optional<CalendarTime> t = ParseIsoDateTime(e.LocalTime.substr(0, 19)))
+            return t;
+    const std::time_t at = static_cast<std::time_t>(e.At);
+    std::tm local{};
+    if (::localtime_r(&at, &local) == nullptr)
+        return std::nullopt;
+    return CalendarTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+// The events the archive holds of the logger within the period. An archive
+// that keeps none (or cannot list them) leaves the time line without them.
+void PlaceEvents(Archive& archive, const std::string& serial, LoggerHistory& history)
+{
+    ArchiveEventFilter filter;
+    filter.SerialNumber = serial;
+    std::vector<ArchiveEvent> events;
+    std::string error;
+    if (!archive.ListEvents(filter, events, error))
+        return;
+    for (const ArchiveEvent& e : events) {
+        const std::optional<CalendarTime> at = EventWallClock(e);
+        if (!at || *at < history.From || *at > history.To)
+            continue;
+        HistoryEvent h;
+        h.Id = e.Id;
+        h.Kind = e.Kind;
+        h.At = *at;
+        h.User = e.User;
+        h.Computer = e.Computer;
+        h.Program = e.Program;
+        h.Changes = e.Changes;
+        h.Reason = e.Reason;
+        h.EntryId = e.EntryId.value_or(0);
+        history.Events.push_back(std::move(h));
+    }
+    std::stable_sort(history.Events.begin(), history.Events.end(),
+                     [](const HistoryEvent& a, const HistoryEvent& b) { return a.At < b.At; });
+}
+
+} // namespace
+
 HistoryFailure LoadLoggerHistory(Archive& archive, const HistoryRequest& request, LoggerHistory& history,
                                  std::string& error,
                                  const std::function<void(std::size_t done, std::size_t total)>& progress)
@@ -587,6 +637,7 @@ HistoryFailure LoadLoggerHistory(Archive& archive, const HistoryRequest& request
         error = buildError;
         return HistoryFailure::NoReadingsInPeriod;
     }
+    PlaceEvents(archive, serial, history);
     return HistoryFailure::None;
 }
 

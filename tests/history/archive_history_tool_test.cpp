@@ -46,6 +46,7 @@ protected:
         lost.Start = At(4, 8, 0);
         const std::int64_t damaged = archive.AddFile("week4.txt", MakeLog(lost));
         archive.Damage(damaged, 1);
+        archive.AddEvent("setup", "42", "2026-06-01T11:02:00+02:00", {"Sample interval: 10 min -> 5 min"});
     }
 
     ToolResult History(std::vector<std::string> args)
@@ -64,6 +65,7 @@ TEST_F(HistoryToolTest, TextListsStretchesGapsJoinsAndConflictsInTimeOrder)
     EXPECT_EQ(r.Out,
               "Logger 000000042 (Fridge), 2026-06-01 09:00 to 2026-06-03 08:30: 3 stretches, 22 readings from 5 downloads\n"
               "2026-06-01 09:00:00  stretch 1: 2026-06-01 09:00 to 2026-06-01 10:50, every 10 min, 12 readings, from entries 1, 2\n"
+              "2026-06-01 11:02:00  event: setup by anna@lab-pc (Vantrel USB 5.01); Sample interval: 10 min -> 5 min\n"
               "2026-06-01 11:05:00  join: A new log begins at 2026-06-01 11:05 (interval 10 min to 5 min; alarm levels or columns changed)\n"
               "2026-06-01 11:05:00  stretch 2: 2026-06-01 11:05 to 2026-06-01 11:30, every 5 min, 6 readings, from entry 3\n"
               "2026-06-01 11:35:00  gap: No readings from 2026-06-01 11:35 to 2026-06-03 08:00\n"
@@ -80,13 +82,14 @@ TEST_F(HistoryToolTest, JsonCarriesTheSameTimeLine)
     const ToolResult r = History({"--serial", "000000042", "--from", "2026-06-01 11:00", "--json"});
     ASSERT_EQ(r.Code, 0) << r.Err;
     for (const char* piece :
-         {"\"serial_number\": \"000000042\"", "\"from\": \"2026-06-01 11:00:00\"", "\"to\": \"2026-06-03 08:30:00\"",
-          "{\"first\": \"2026-06-01 11:05:00\", \"last\": \"2026-06-01 11:30:00\", \"interval\": 300, \"readings\": 6",
-          "{\"kind\": \"gap\", \"from\": \"2026-06-01 11:00:00\", \"to\": \"2026-06-01 11:05:00\"",
-          "{\"kind\": \"gap\", \"from\": \"2026-06-01 11:35:00\", \"to\": \"2026-06-03 08:00:00\"",
-          "{\"kind\": \"values\", \"first\": \"2026-06-03 08:20:00\"", "{\"entry\": 5, \"file_name\": \"week3 again.txt\", "
+         {"\"serial_number\": \"000000042\"", "\"from\": \"2026-06-01T11:00:00\"", "\"to\": \"2026-06-03T08:30:00\"",
+          "{\"first\": \"2026-06-01T11:05:00\", \"last\": \"2026-06-01T11:30:00\", \"interval\": 300, \"readings\": 6",
+          "{\"kind\": \"gap\", \"from\": \"2026-06-01T11:00:00\", \"to\": \"2026-06-01T11:05:00\"",
+          "{\"kind\": \"gap\", \"from\": \"2026-06-01T11:35:00\", \"to\": \"2026-06-03T08:00:00\"",
+          "{\"kind\": \"values\", \"first\": \"2026-06-03T08:20:00\"", "{\"entry\": 5, \"file_name\": \"week3 again.txt\", "
           "\"values\": \"7.5 \xC2\xB0" "C\"}",
-          "\"left_out\": [\n    {\"entry\": 6, \"file_name\": \"week4.txt\""})
+          "\"left_out\": [\n    {\"entry\": 6, \"file_name\": \"week4.txt\"",
+          "\"kind\": \"setup\", \"at\": \"2026-06-01T11:02:00\", \"user\": \"anna\""})
         EXPECT_NE(r.Out.find(piece), std::string::npos) << piece << "\n" << r.Out;
     // The first log ends before the period: neither it nor its downloads are in it.
     EXPECT_EQ(r.Out.find("week1"), std::string::npos);

@@ -2,6 +2,7 @@
 
 #include "logger/number_format.h"
 
+#include "archive/archive_event.h"
 #include "readings_stats/file_digest.h"
 
 #include <sqlite3.h>
@@ -106,4 +107,20 @@ void CTestArchive::Damage(std::int64_t id, std::int64_t from)
     sqlite3_close(db);
     if (rc != SQLITE_OK)
         throw std::runtime_error(why);
+}
+
+std::int64_t CTestArchive::AddEvent(const std::string& kind, const std::string& serial, const std::string& localTime,
+                                    std::vector<std::string> changes)
+{
+    ArchiveEvent e = NewArchiveEvent(kind, "Vantrel USB 5.01");
+    e.User = "anna";
+    e.Computer = "lab-pc";
+    e.SerialNumber = NormalisedSerialNumber(serial);
+    e.LocalTime = localTime;
+    e.Changes = std::move(changes);
+    std::int64_t id = 0;
+    std::string error;
+    if (!archive_->AddEvent(e, id, error))
+        throw std::runtime_error(error);
+    return id;
 }

@@ -45,6 +45,10 @@ public:
     // Bytes the reader refuses, filed under a serial number as a program with
     // another reader might have filed them.
     std::int64_t AddUndecodable(const std::string& fileName, const std::string& serial, const std::string& bytes);
+    // Files an event of the logger, recorded at localTime ("2026-06-01T10:00:00+02:00")
+    // by "anna" on "lab-pc" with "Vantrel USB 5.01".
+    std::int64_t AddEvent(const std::string& kind, const std::string& serial, const std::string& localTime,
+                          std::vector<std::string> changes = {});
     // Gives entry id the stored bytes of entry from: its SHA-256 no longer matches.
     void Damage(std::int64_t id, std::int64_t from);
 

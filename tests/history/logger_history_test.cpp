@@ -3,6 +3,7 @@
 
 #include "history/history_export.h"
 #include "history/history_figures.h"
+#include "history/history_report.h"
 #include "history/logger_history.h"
 #include "history_fixtures.h"
 
@@ -286,6 +287,31 @@ TEST_F(HistoryTest, AnExcursionNeverRunsAcrossAJoin)
     for (double v : {5.0, 5.0, 5.0, 5.0, 9.0, 9.0, 9.5, 9.5, 5.0, 5.0, 5.0, 5.0})
         squares += (v - mean) * (v - mean);
     EXPECT_NEAR(*f[0].StdDev, std::sqrt(squares / 11), 1e-9);
+}
+
+TEST_F(HistoryTest, TheLoggersEventsInThePeriodArePlacedOnTheTimeLineByTheirWallClock)
+{
+    LogSpec first;
+    first.Count = 6; // 09:00 to 09:50
+    LogSpec second;
+    second.Start = At(1, 10, 2);
+    second.Count = 3;
+    second.High = "6.0";
+    archive.AddFile("a.txt", MakeLog(first));
+    archive.AddFile("b.txt", MakeLog(second));
+    archive.AddEvent("setup", "42", "2026-06-01T10:01:00+02:00", {"High alarm: 8.0 \xC2\xB0" "C -> 6.0 \xC2\xB0" "C"});
+    archive.AddEvent("stop", "42", "2026-06-01T09:55:00+02:00");
+    archive.AddEvent("setup", "43", "2026-06-01T09:56:00+02:00"); // another logger
+    archive.AddEvent("setup", "42", "2026-05-20T09:00:00+02:00"); // before the period
+
+    const LoggerHistory h = Load(archive);
+    ASSERT_EQ(h.Events.size(), 2u);
+    EXPECT_EQ(h.Events[0].Kind, "stop");
+    EXPECT_EQ(h.Events[0].At, At(1, 9, 55));
+    EXPECT_EQ(h.Events[1].Kind, "setup");
+    EXPECT_EQ(h.Events[1].At, At(1, 10, 1));
+    EXPECT_EQ(HistoryEventLine(h.Events[1]),
+              "2026-06-01 10:01 set-up by anna@lab-pc (Vantrel USB 5.01): High alarm: 8.0 \xC2\xB0" "C -> 6.0 \xC2\xB0" "C");
 }
 
 TEST_F(HistoryTest, ChangedLevelsAreHeldApartInTheFigures)
