@@ -75,7 +75,7 @@ void PrintText(const LoggerHistory& h, std::ostream& out)
         out << "left out: " << LeftOutSentence(l) << '\n';
 }
 
-std::string JsonTime(const CalendarTime& t) { return "\"" + FormatIsoTimeStamp(t) + "\""; }
+std::string JsonTime(const CalendarTime& t) { return JsonWallTime(t); }
 
 void PrintJson(const LoggerHistory& h, std::ostream& out)
 {
