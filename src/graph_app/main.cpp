@@ -4,6 +4,7 @@
 #include "desktop/qt_prompter.h"
 #include "graph_app/archive_open_command.h"
 #include "graph_app/graph_export.h"
+#include "graph_app/history_report.h"
 #include "graph_app/main_frame.h"
 #include "graph_app/report_command.h"
 #include "graph_app/review_command.h"
@@ -25,8 +26,8 @@ namespace {
 
 constexpr char kUsage[] = "usage: VantrelGraph [FILE]\n"
                           "       VantrelGraph --export OUT.png|OUT.pdf|OUT.svg [--force] FILE\n"
-                          "       VantrelGraph --report OUT.pdf [--force] FILE [--from T] [--to T] [--title TEXT]\n";
-
+                          "       VantrelGraph --report OUT.pdf [--force] FILE [--from T] [--to T] [--title TEXT]\n"
+                          "       VantrelGraph --report OUT.pdf [--force] --serial N [--from T] [--to T] [--title TEXT]\n";
 
 // The program's options; one set for the check before the application exists
 // and the parse after.
@@ -40,13 +41,17 @@ struct GraphOptions {
     QCommandLineOption To{"to", "With --report: the last time reported.", "T"};
     QCommandLineOption Title{"title", "With --report: the report's title.", "TEXT"};
     QCommandLineOption Force{"force", "With --export or --report: replace OUT when it exists."};
+    QCommandLineOption Serial{"serial",
+                              "With --report instead of FILE: the history of the logger with this serial number, "
+                              "from every download of it in the archive.",
+                              "N"};
 
     void AddTo(QCommandLineParser& parser) const
     {
         parser.setApplicationDescription("Draws a Vantrel download file as a chart.");
         parser.addHelpOption();
         parser.addVersionOption();
-        parser.addOptions({Export, Report, From, To, Title, Force});
+        parser.addOptions({Export, Report, From, To, Title, Force, Serial});
         parser.addPositionalArgument("FILE", "The download file to open; without it, the Open dialog is shown at once.",
                                      "[FILE]");
     }
@@ -70,7 +75,7 @@ bool NeedsNoDisplay(int argc, char* argv[])
     if (!parser.parse(Arguments(argc, argv)))
         return true;
     for (const QCommandLineOption* o : {&options.Export, &options.Report, &options.From, &options.To, &options.Title,
-                                        &options.Force})
+                                        &options.Force, &options.Serial})
         if (parser.isSet(*o))
             return true;
     return parser.isSet("help") || parser.isSet("help-all") || parser.isSet("version");
@@ -142,7 +147,12 @@ int main(int argc, char* argv[])
         return WrongCommandLine("--from, --to and --title go with --report");
     if (report && parser.isSet(options.Export))
         return WrongCommandLine("give one of --export and --report");
-    if (report && files.size() != 1)
+    const bool history = parser.isSet(options.Serial);
+    if (history && !report)
+        return WrongCommandLine("--serial goes with --report");
+    if (report && history && !files.isEmpty())
+        return WrongCommandLine("give one of FILE and --serial");
+    if (report && !history && files.size() != 1)
         return WrongCommandLine("--report needs one FILE");
     if (parser.isSet(options.Force) && !report && !parser.isSet(options.Export))
         return WrongCommandLine("--force goes with --export or --report");
@@ -157,6 +167,10 @@ int main(int argc, char* argv[])
             return parser.isSet(o) ? std::optional(parser.value(o)) : std::nullopt;
         };
         const CSystemClock clock;
+        if (history)
+            return MakeHistoryReportFromCommandLine({parser.value(options.Report), parser.value(options.Serial),
+                                                     value(options.From), value(options.To), value(options.Title)},
+                                                    clock, std::cerr);
         return MakeReportFromCommandLine(
             {parser.value(options.Report), files.front(), value(options.From), value(options.To), value(options.Title)}, clock,
             std::cerr);

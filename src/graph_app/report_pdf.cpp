@@ -280,6 +280,7 @@ struct ReportContent {
     StatsTable Stats;
     std::vector<std::pair<std::string, std::vector<std::string>>> Verdicts; // per trace with levels
     TextTable Excursions;
+    std::vector<ReportSection> Sections; // a history's downloads, gaps, conflicts and events
     std::vector<std::pair<std::string, std::string>> Reviews; // line, comment
 };
 
@@ -341,6 +342,17 @@ int LayOut(QPdfWriter& writer, QPainter* painter, const CVantrelGraphView& view,
             pages.Space(1);
         }
     }
+    for (const ReportSection& section : content.Sections) {
+        pages.Space(5);
+        if (!section.Table.Header.empty()) {
+            pages.Table(section.Table, 7.5, Text(section.Heading));
+        } else {
+            pages.Paragraph(Text(section.Heading), heading, keep);
+            pages.Space(1.5);
+        }
+        for (const std::string& line : section.Lines)
+            pages.Paragraph(Text(line), body);
+    }
     pages.Space(4);
     pages.SignOff(Font(10));
     return pages.Pages();
@@ -349,7 +361,7 @@ int LayOut(QPdfWriter& writer, QPainter* painter, const CVantrelGraphView& view,
 ReportContent BuildContent(const CDownloadData& data, const ReportRequest& request)
 {
     const ReadingRange range = ReadingsBetween(data, request.XMin, request.XMax);
-    const std::vector<TraceFigures> figures = ComputeReadingsStats(data, range);
+    const std::vector<TraceFigures> figures = request.History != nullptr ? request.History->Figures : ComputeReadingsStats(data, range);
     const std::vector<TraceFigures> traces = WithUtf8Texts(figures);
 
     ReportFacts facts;
@@ -363,7 +375,8 @@ ReportContent BuildContent(const CDownloadData& data, const ReportRequest& reque
     ReportContent content;
     content.Title = Text(facts.Title);
     content.Heading = Text(ReportPageHeading(facts.Logger));
-    content.HeaderLines = ReportHeaderLines(facts, data, range, traces);
+    content.HeaderLines =
+        request.History != nullptr ? request.History->HeaderLines : ReportHeaderLines(facts, data, range, traces);
     content.Stats = BuildStatsTable(figures); // the statistics dialog's table, which converts its own texts
     for (const TraceFigures& t : traces) {
         if (t.Levels.empty())
@@ -374,6 +387,8 @@ ReportContent BuildContent(const CDownloadData& data, const ReportRequest& reque
         content.Verdicts.emplace_back(t.Name, std::move(lines));
     }
     content.Excursions = BuildExcursionTable(traces);
+    if (request.History != nullptr)
+        content.Sections = request.History->Sections;
     // The reviews recorded of these very bytes; a report is made also when the
     // archive cannot be read, and then says so where the reviews would be.
     std::string note;

@@ -9,15 +9,34 @@
 // here.
 
 #include "logger/calendar.h"
+#include "readings_stats/readings_stats.h"
 
 #include <QPageSize>
 #include <QString>
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CDownloadData;
 class CVantrelGraphView;
+
+// One part of a history's report after its figures: a heading with a table
+// or lines (or both).
+struct ReportSection {
+    std::string Heading;
+    TextTable Table;                // empty header: no table
+    std::vector<std::string> Lines; // below the heading (or the table)
+};
+
+// What the report of a history puts in place of a file's: its header lines,
+// its figures and its sections.
+struct ReportHistoryPart {
+    std::vector<std::pair<std::string, std::string>> HeaderLines;
+    std::vector<TraceFigures> Figures;
+    std::vector<ReportSection> Sections;
+};
 
 struct ReportRequest {
     QString DownloadFile; // the file the document was read from: its name
@@ -32,6 +51,8 @@ struct ReportRequest {
     // the very file the figures come from.
     std::string Sha256;
     std::string SerialNumber;
+    // A history's report: the part that takes the file's place; null for a file.
+    const ReportHistoryPart* History = nullptr;
 };
 
 // A4, or Letter where the printer set-up has chosen it.

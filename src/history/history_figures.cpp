@@ -1,5 +1,7 @@
 #include "history/history_figures.h"
 
+#include "logger/number_format.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -135,6 +137,17 @@ std::vector<TraceFigures> CombineStretchFigures(const std::vector<StretchFigures
             level.Share = held > 0 ? std::optional(static_cast<double>(level.Readings) / static_cast<double>(held))
                                    : std::nullopt;
         }
+    }
+    // A label that names levels of different values (a log set up again with
+    // new levels) says each value, so no table row takes two levels as one.
+    for (Accumulator& a : traces) {
+        std::vector<LevelFigures>& levels = a.Figures.Levels;
+        std::vector<std::string> labels;
+        for (const LevelFigures& l : levels)
+            labels.push_back(l.Label);
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            if (std::count(labels.begin(), labels.end(), labels[i]) > 1 && levels[i].Value)
+                levels[i].Label += " (" + FormatFixed(*levels[i].Value, a.Figures.Decimals) + ")";
     }
     std::vector<TraceFigures> result;
     for (Accumulator& a : traces) {

@@ -273,7 +273,7 @@ TEST_F(HistoryTest, AnExcursionNeverRunsAcrossAJoin)
     EXPECT_EQ(f[0].Max->Time, At(1, 10, 0));
     ASSERT_EQ(f[0].Levels.size(), 2u);
     const LevelFigures& high = f[0].Levels[0];
-    EXPECT_EQ(high.Label, "High Alarm");
+    EXPECT_EQ(high.Label, "High Alarm"); // one level on both sides of the join
     EXPECT_EQ(high.Excursions, 2);
     EXPECT_EQ(high.Readings, 4);
     EXPECT_EQ(high.Seconds, 4 * 600);
@@ -329,11 +329,11 @@ TEST_F(HistoryTest, ChangedLevelsAreHeldApartInTheFigures)
     const std::vector<TraceFigures> f =
         CombineStretchFigures(ComputeStretchFigures(Load(archive), std::nullopt, std::nullopt));
     ASSERT_EQ(f.size(), 1u);
-    std::vector<std::pair<double, long>> highs;
+    std::vector<std::pair<std::string, long>> highs;
     for (const LevelFigures& l : f[0].Levels)
-        if (l.Label == "High Alarm")
-            highs.emplace_back(*l.Value, l.Readings);
-    EXPECT_EQ(highs, (std::vector<std::pair<double, long>>{{8.0, 0}, {6.0, 3}}));
+        if (l.Label.starts_with("High Alarm"))
+            highs.emplace_back(l.Label, l.Readings);
+    EXPECT_EQ(highs, (std::vector<std::pair<std::string, long>>{{"High Alarm (8.0)", 0}, {"High Alarm (6.0)", 3}}));
 }
 
 TEST_F(HistoryTest, TheCsvHasOneLinePerReadingWithTheLevelsInForceAndTheEntry)

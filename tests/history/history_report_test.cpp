@@ -1,0 +1,140 @@
+// The report of a logger's history, read back with pdftotext: a gap, a join
+// and a conflict in plain words, the downloads it was drawn from, figures that
+// never run across a join.
+
+#include "history_fixtures.h"
+
+#include "graph_app/history_report.h"
+#include "support/scripted_prompter.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+CalendarTime At(int day, int hour, int minute) { return CalendarTime{2026, 6, day, hour, minute, 0}; }
+
+QString PdfText(const QString& pdf)
+{
+    QProcess process;
+    process.start("pdftotext", {"-layout", pdf, "-"});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    // Words only, however the lines wrap on the page.
+    return QString::fromUtf8(process.readAllStandardOutput()).simplified();
+}
+
+class HistoryReport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            GTEST_SKIP() << "poppler's pdftotext is not installed";
+        setenv("TZ", "UTC", 1);
+        qputenv("VANTREL_ARCHIVE", QByteArray::fromStdString(archive.Address()));
+        // Week 1 whole and cut short; set up again with new levels; a gap; two
+        // downloads of week 3 that disagree on one reading.
+        LogSpec first;
+        first.Count = 12;
+        first.Value = [](long i) { return i >= 10 ? std::string("9.0") : std::string("5.0"); };
+        LogSpec cut = first;
+        cut.Count = 5;
+        archive.AddFile("week1.txt", MakeLog(first));
+        archive.AddFile("week1 cut.txt", MakeLog(cut));
+        LogSpec second;
+        second.Start = At(1, 11, 5);
+        second.Interval = 300;
+        second.Count = 6;
+        second.High = "6.0";
+        second.Value = [](long i) { return i < 2 ? std::string("9.5") : std::string("5.0"); };
+        archive.AddFile("week2.txt", MakeLog(second));
+        LogSpec third;
+        third.Start = At(3, 8, 0);
+        third.Count = 4;
+        archive.AddFile("week3.txt", MakeLog(third));
+        LogSpec again = third;
+        again.LineFeedOnly = true;
+        again.Value = [](long i) { return i == 2 ? std::string("7.5") : DefaultValue(i); };
+        archive.AddFile("week3 again.txt", MakeLog(again));
+        archive.AddEvent("setup", "42", "2026-06-01T11:02:00+02:00", {"Sample interval: 10 min -> 5 min"});
+    }
+    void TearDown() override { qunsetenv("VANTREL_ARCHIVE"); }
+
+    int Make(const QString& pdf, std::optional<QString> from = std::nullopt, std::optional<QString> to = std::nullopt,
+             const QString& serial = "42")
+    {
+        err.str({});
+        return MakeHistoryReportFromCommandLine({pdf, serial, from, to, std::nullopt}, clock, err);
+    }
+
+    CTestArchive archive;
+    QTemporaryDir folder;
+    CFixedClock clock{CalendarTime{2026, 7, 1, 12, 0, 0}};
+    std::ostringstream err;
+};
+
+TEST_F(HistoryReport, StatesTheGapTheJoinTheConflictAndTheDownloads)
+{
+    const QString pdf = folder.filePath("june.pdf");
+    ASSERT_EQ(Make(pdf), 0) << err.str();
+    const QString text = PdfText(pdf);
+    for (const char* words :
+         {"Period reported: 2026-06-01 09:00 to 2026-06-03 08:30", "Serial number: 000000042",
+          "Sample interval: 10 min, 5 min", "Drawn from: 5 downloads in 3 stretches (1 gap, 1 join, 1 conflict)",
+          "No readings from 2026-06-01 11:35 to 2026-06-03 08:00.",
+          "A new log begins at 2026-06-01 11:05 (interval 10 min to 5 min; alarm levels or columns changed).",
+          "Downloads disagree on 1 reading at 2026-06-03 08:20: entry 4 (week3.txt) holds 4.2 °C; entry 5 (week3 "
+          "again.txt) holds 7.5 °C; neither value is taken.",
+          "week1 cut.txt", "week3 again.txt",
+          "2026-06-01 11:02 set-up by anna@lab-pc (Vantrel USB 5.01): Sample interval: 10 min -> 5 min"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << words << "\n" << text.toStdString();
+    // Two excursions above the two high alarms, one each side of the join, never one across it.
+    EXPECT_TRUE(text.contains("1 excursion above the high alarm (8.0) of 8.0 °C")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Above High Alarm (6.0): excursions 1")) << text.toStdString();
+    EXPECT_TRUE(text.contains("1 excursion above the high alarm (6.0) of 6.0 °C")) << text.toStdString();
+}
+
+struct Refusal {
+    const char* Name;
+    std::optional<QString> From;
+    std::optional<QString> To;
+    QString Serial;
+    int Code;
+    const char* Says;
+};
+
+class HistoryReportRefusal : public HistoryReport, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(HistoryReportRefusal, LeavesNoFile)
+{
+    const Refusal& r = GetParam();
+    const QString pdf = folder.filePath("refused.pdf");
+    EXPECT_EQ(Make(pdf, r.From, r.To, r.Serial), r.Code);
+    EXPECT_NE(err.str().find(r.Says), std::string::npos) << err.str();
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, HistoryReportRefusal,
+    ::testing::Values(Refusal{"PeriodWithoutReadings", QString("2026-06-02 00:00"), QString("2026-06-02 12:00"), "42", 2,
+                              "no download of logger 000000042 has readings"},
+                      Refusal{"FromAfterTo", QString("2026-06-03 00:00"), QString("2026-06-02 00:00"), "42", 2,
+                              "--from must not be later than --to"},
+                      Refusal{"UnknownLogger", std::nullopt, std::nullopt, "77", 1,
+                              "holds no download of logger 000000077"}),
+    [](const ::testing::TestParamInfo<Refusal>& p) { return std::string(p.param.Name); });
+
+TEST_F(HistoryReport, AnArchiveThatIsOffIsSaid)
+{
+    qputenv("VANTREL_ARCHIVE", "off");
+    const QString pdf = folder.filePath("off.pdf");
+    EXPECT_EQ(Make(pdf), 1);
+    EXPECT_NE(err.str().find("the archive is off"), std::string::npos) << err.str();
+}
+
+} // namespace
