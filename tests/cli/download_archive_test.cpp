@@ -98,12 +98,13 @@ TEST_F(DownloadArchive, AnArchiveThatCannotBeWrittenIsAWarningAndTheDownloadSucc
     EXPECT_EQ(r.Code, 0) << r.Err;
     EXPECT_NE(r.Out.find("Saved 61 readings to " + file.string()), std::string::npos) << r.Out;
     EXPECT_EQ(ReadFileBytes(file).substr(0, 10), "VT-USB-T,T");
-    EXPECT_EQ(r.Err.rfind("vantrel: warning: The download was saved to " + file.string() +
-                              ", but it was not added to the archive: cannot open the archive " +
-                              (dir / "blocker" / "archive.sqlite3").string(),
-                          0),
-              0u)
-        << r.Err;
+    // The stop before the download has its own warning, on the lines before.
+    const std::string warning = "vantrel: warning: The download was saved to " + file.string() +
+                                ", but it was not added to the archive: cannot open the archive " +
+                                (dir / "blocker" / "archive.sqlite3").string();
+    const std::size_t at = r.Err.find(warning);
+    ASSERT_NE(at, std::string::npos) << r.Err;
+    EXPECT_TRUE(at == 0 || r.Err[at - 1] == '\n') << r.Err;
     // The archive came from the environment, which the shell the command is
     // pasted into may not have: the command names it.
     EXPECT_NE(r.Err.find("\nvantrel --archive " + (dir / "blocker" / "archive.sqlite3").string() + " archive import " +
