@@ -6,7 +6,9 @@
 #include "cli/logger_session.h"
 #include "cli/settings_listing.h"
 #include "cli/setup_command.h"
+#include "cli/tool_events.h"
 
+#include "archive/logger_events.h"
 #include "download_file/download_writer.h"
 #include "io/atomic_file.h"
 #include "logger/logger.h"
@@ -127,6 +129,7 @@ int RunSettings(CCommandArguments& args, const DeviceChoice& device, ToolContext
 int RunStop(CCommandArguments& args, const DeviceChoice& device, ToolContext& context)
 {
     const bool yes = args.Flag("--yes");
+    const std::string reason = TakeReason(args);
     args.Finish();
     CLoggerSession session(device, context);
     if (!session.Read())
@@ -136,7 +139,7 @@ int RunStop(CCommandArguments& args, const DeviceChoice& device, ToolContext& co
         context.Out << "The logger is not logging.\n";
         return kExitOk;
     }
-    if (!StopFirst(session, context, yes, "--yes"))
+    if (!StopFirstAndRecord(session, context, yes, "--yes", reason))
         return kExitFailure;
     context.Out << "Stopped; the logger holds " << Counted(StoredReadings(session.Logger), "reading", "readings") << ".\n";
     return kExitOk;
@@ -151,6 +154,7 @@ int RunStart(CCommandArguments& args, const DeviceChoice& device, ToolContext& c
     const std::optional<std::string> intervalText = args.Value("--interval");
     const std::optional<std::string> atText = args.Value("--at");
     const std::optional<std::string> delayText = args.Value("--delay");
+    const std::string reason = TakeReason(args);
     args.Finish();
     if (static_cast<int>(pushButton) + static_cast<int>(atText.has_value()) + static_cast<int>(delayText.has_value()) > 1)
         throw CUsageError("choose one of --at, --delay and --push-button");
@@ -194,11 +198,13 @@ int RunStart(CCommandArguments& args, const DeviceChoice& device, ToolContext& c
         return kExitFailure;
     }
     if (s.IsLogging()) {
-        if (!StopFirst(session, context, yes, "--yes"))
+        if (!StopFirstAndRecord(session, context, yes, "--yes", reason))
             return kExitFailure;
     } else if (!yes && !NewLogKeepsReadings(s, context, "start anyway")) {
         return kExitFailure;
     }
+    // What the logger holds now, stopped: the start's record shows what it changed.
+    const LoggerSettings before = s;
 
     if (interval)
         s.SetSampleInterval(static_cast<std::uint16_t>(*interval));
@@ -224,6 +230,7 @@ int RunStart(CCommandArguments& args, const DeviceChoice& device, ToolContext& c
     if (!StartLogger(session.Logger, session.Link(), session.Messages(), start.Year, start.Month, start.Day, start.Hour,
                      start.Minute, start.Second, static_cast<std::uint32_t>(delay), pushButton))
         return kExitFailure;
+    RecordToolEvent(context, SetupArchiveEvent(ToolProgram(), before, s, reason));
     context.Out << (pushButton ? "Started; the logger waits for its button.\n"
                                : delay > 0 ? "Started; logging begins at " + FormatTimeStamp(start) + ".\n"
                                            : std::string("Started; the logger is logging.\n"));
@@ -258,7 +265,7 @@ int RunDownload(CCommandArguments& args, const DeviceChoice& device, ToolContext
     if (!session.Read())
         return kExitFailure;
     session.Warn();
-    if (!StopFirst(session, context, stop, "--stop"))
+    if (!StopFirstAndRecord(session, context, stop, "--stop"))
         return kExitFailure;
     const int readings = StoredReadings(session.Logger);
     if (readings <= 0) {
