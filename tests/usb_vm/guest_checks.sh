@@ -9,7 +9,7 @@
 # the first compared logger's gadget.
 DEFAULT_ID=10c4:ea61
 OTHER_ID=10c4:ea62
-LINK_MESSAGE='An error occurred whilst communicating with the logger.'
+LINK_MESSAGE='communication with the logger failed'
 FAILURES=0
 GADGET_PID=
 GADGET_LOG=
