@@ -159,3 +159,36 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedFileTest,
                          [](const testing::TestParamInfo<DamagedCase>& p) { return std::string(p.param.Name); });
 
 } // namespace
+
+namespace {
+
+// An archive whose version is not a number or that lacks one of its tables is
+// refused, also for filing, and left byte for byte as it was.
+TEST(SqliteArchive, ABrokenArchiveIsRefusedAndLeftByteForByte)
+{
+    for (const char* damage : {"UPDATE vantrel_archive SET value = '1abc' WHERE name = 'version'",
+                               "UPDATE vantrel_archive SET value = '2abc' WHERE name = 'version'",
+                               "DROP TABLE download_levels", "DROP TABLE events"}) {
+        const std::string address = FreshArchiveAddress();
+        {
+            std::string error;
+            auto archive = OpenArchive(address, error);
+            ASSERT_TRUE(archive) << error;
+            ArchiveDownload d;
+            ASSERT_TRUE(PrepareArchiveDownload(TemperatureFile("A", 1, {"1.0", "2.0"}), "a.txt", {}, {}, d, error));
+            std::vector<ArchiveAddResult> results;
+            ASSERT_TRUE(archive->Add({&d, 1}, results, error)) << error;
+        }
+        Exec(address, damage);
+        const std::string before = ReadFile(address);
+        for (ArchiveOpenMode mode : {ArchiveOpenMode::Create, ArchiveOpenMode::Existing, ArchiveOpenMode::Upgrade}) {
+            std::string error;
+            EXPECT_FALSE(OpenArchive(address, error, mode)) << damage;
+            EXPECT_NE(error.find("left as it is"), std::string::npos) << error;
+        }
+        EXPECT_EQ(ReadFile(address), before) << damage;
+        EXPECT_FALSE(fs::exists(address + ".version-1-copy")) << damage;
+    }
+}
+
+} // namespace
