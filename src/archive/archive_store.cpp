@@ -549,9 +549,13 @@ private:
         if (!LoadArchiveEntry(*db_, id, kept, error))
             return false;
         ArchiveLoggerIdentity identity;
-        // The type code came from the logger's settings, not from the file.
-        if (typeCode != 0)
+        // A download filed from the logger took its type code and name from
+        // the logger's settings, not from the file (whose title may be a
+        // scale's label): those two are the chain's to vouch for.
+        if (typeCode != 0) {
             identity.TypeCode = typeCode;
+            identity.Name = kept.LoggerName;
+        }
         ArchiveDownload fresh;
         std::string refused;
         if (!PrepareArchiveDownload(std::move(bytes), std::move(fileName), kept.Origin, identity, fresh, refused)) {

@@ -320,6 +320,28 @@ TEST_F(ArchiveRecord, AHeadNotedEarlierStillHoldsUntilARecordBeforeItIsAltered)
     EXPECT_FALSE(against.SinceChecked);
 }
 
+// A download filed from the logger names the logger as its settings do, which
+// the file's title need not: that is no fault of the entry.
+TEST_F(ArchiveRecord, AnEntryNamedByTheLoggersSettingsVerifies)
+{
+    ArchiveDownload d;
+    std::string error;
+    ArchiveLoggerIdentity identity;
+    identity.SerialNumber = "000000042";
+    identity.Name = "Cold room by the door";
+    identity.TypeCode = 1;
+    ASSERT_TRUE(PrepareArchiveDownload(TemperatureFile("Title", 42, {"4.0", "9.5"}), "f.txt",
+                                       {"pc", "ann", 1700000000, "vantrel 5.01", "download"}, identity, d, error))
+        << error;
+    std::vector<ArchiveAddResult> results;
+    ASSERT_TRUE(archive->Add({&d, 1}, results, error)) << error;
+    const ArchiveVerifyReport report = Verify();
+    EXPECT_TRUE(report.Mismatches.empty()) << Described(report);
+    // Its figures are still checked against the bytes.
+    ExecSql(address, "UPDATE downloads SET readings = 3 WHERE id = " + std::to_string(results[0].Id));
+    EXPECT_FALSE(Verify().Mismatches.empty());
+}
+
 TEST_F(ArchiveRecord, AClockSetBackIsRecordedAndFlaggedNotRefused)
 {
     AddEvent(SetUpEvent(1781000000));
