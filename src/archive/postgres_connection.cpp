@@ -2,10 +2,11 @@
 // URL goes to libpq as it is, so its password file, its environment variables
 // and every URL parameter (sslmode and the rest) work as they always do. libpq
 // repeats what it was given in its messages, the password too, so every text
-// of its own is masked before it leaves this file.
+// of its own is masked before it leaves this file. It is built as a module of
+// its own that the archive opens only when a PostgreSQL archive is named.
 
 #include "archive/archive_address.h"
-#include "archive/sql_connection.h"
+#include "archive/postgres_module.h"
 #include "logger/number_format.h"
 
 #include <libpq-fe.h>
@@ -147,7 +148,13 @@ private:
 
 } // namespace
 
-std::unique_ptr<SqlConnection> OpenPostgresConnection(const std::string& url, std::string& error)
+extern "C" __attribute__((visibility("default"))) const char* VantrelPostgresModuleVersion()
+{
+    return VANTREL_VERSION;
+}
+
+extern "C" __attribute__((visibility("default"))) SqlConnection* VantrelOpenPostgresConnection(const std::string& url,
+                                                                                               std::string& error)
 {
     // A server that drops packets would otherwise hold a program that files a
     // download for as long as the system's TCP retries last. The URL's own
@@ -167,5 +174,5 @@ std::unique_ptr<SqlConnection> OpenPostgresConnection(const std::string& url, st
         PQfinish(connection);
         return nullptr;
     }
-    return std::make_unique<CPostgresConnection>(connection, url);
+    return new CPostgresConnection(connection, url);
 }

@@ -5,7 +5,7 @@
 # unpacked programs run.
 # usage: check_package.sh BUILD_DIR SCRATCH_DIR VERSION LIBDIR
 set -uo pipefail
-build_dir=$1 scratch=$2 version=$3
+build_dir=$1 scratch=$2 version=$3 libdir=$4
 
 for tool in cpack dpkg-deb dpkg-shlibdeps; do
   if ! command -v "$tool" >/dev/null; then
@@ -66,6 +66,10 @@ expected=$(sort <<'LIST'
 ./usr/share/metainfo/com.quillondevices.VantrelUSB.metainfo.xml
 LIST
 )
+# The PostgreSQL store's module, in a folder of the package's own.
+module=./usr/$libdir/vantrel/libvantrel_postgres.so
+expected=$(sort <<<"$expected
+$module")
 actual=$(cd "$scratch/root" && find . ! -type d | sort)
 if [ "$actual" != "$expected" ]; then
   fail "the package's files differ from the expected ones (< expected, > in the package):"
@@ -95,6 +99,18 @@ for program in vantrel VantrelUSB VantrelGraph; do
     fail "$program carries a library run path"
   fi
 done
+# The PostgreSQL client library (and what it brings) is loaded with the module,
+# only when an archive on a server is named.
+for program in vantrel VantrelUSB VantrelGraph; do
+  if readelf -d "$scratch/root/usr/bin/$program" 2>/dev/null | grep -q 'NEEDED.*libpq'; then
+    fail "$program loads the PostgreSQL client library at start"
+  fi
+done
+readelf -d "$scratch/root/$module" 2>/dev/null | grep -q 'NEEDED.*libpq' ||
+  fail "$module does not name the PostgreSQL client library"
+if readelf -d "$scratch/root/$module" 2>/dev/null | grep -q -E 'RPATH|RUNPATH'; then
+  fail "$module carries a library run path"
+fi
 grep -q 'TAG+="uaccess"' "$scratch/root/usr/lib/udev/rules.d/60-vantrel-logger.rules" ||
   fail "the udev rule does not give the logged-in user access"
 
@@ -103,6 +119,14 @@ out=$("$scratch/root/usr/bin/vantrel" --version 2>/dev/null)
 [ "$out" = "vantrel $version" ] || fail "vantrel --version said '$out'"
 out=$("$scratch/root/usr/bin/VantrelGraph" --version 2>/dev/null)
 [ "$out" = "VantrelGraph $version" ] || fail "VantrelGraph --version said '$out'"
+
+# The unpacked tool finds the module where it landed: a server out of reach
+# (port 1 takes no connection) is the client library's error, not a missing module.
+out=$(VANTREL_POSTGRES_MODULE= "$scratch/root/usr/bin/vantrel" \
+  --archive 'postgresql://127.0.0.1:1/archive?connect_timeout=2' archive list 2>&1)
+if grep -q 'need the module' <<<"$out"; then
+  fail "vantrel did not find the PostgreSQL module: $out"
+fi
 
 # Desktop files, icons and metadata agree with each other once installed.
 if command -v appstreamcli >/dev/null; then
