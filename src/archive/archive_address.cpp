@@ -16,13 +16,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
     });
 }
 
-std::optional<std::string> Given(const std::optional<std::string>& value)
-{
-    if (value && !value->empty())
-        return value;
-    return std::nullopt;
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 std::string_view WithoutLeadingBlanks(std::string_view text)
@@ -231,12 +224,19 @@ std::string ReplaceAll(std::string_view text, std::vector<std::pair<std::string,
 
 } // namespace
 
+std::optional<std::string> GivenValue(const std::optional<std::string>& value)
+{
+    if (value && !value->empty())
+        return value;
+    return std::nullopt;
+}
+
 std::filesystem::path DefaultArchivePath(const ArchiveEnvironment& environment)
 {
     std::filesystem::path data;
-    if (auto xdg = Given(environment("XDG_DATA_HOME")); xdg && std::filesystem::path(*xdg).is_absolute())
+    if (auto xdg = GivenValue(environment("XDG_DATA_HOME")); xdg && std::filesystem::path(*xdg).is_absolute())
         data = *xdg;
-    else if (auto home = Given(environment("HOME")))
+    else if (auto home = GivenValue(environment("HOME")))
         data = std::filesystem::path(*home) / ".local" / "share";
     else
         return {};
@@ -247,11 +247,11 @@ bool ResolveArchiveAddress(const std::optional<std::string>& option, const std::
                            const ArchiveEnvironment& environment, ArchiveAddress& address, std::string& error)
 {
     address = {};
-    std::optional<std::string> chosen = Given(option);
+    std::optional<std::string> chosen = GivenValue(option);
     if (!chosen)
-        chosen = Given(environment(kArchiveVariable));
+        chosen = GivenValue(environment(kArchiveVariable));
     if (!chosen)
-        chosen = Given(setting);
+        chosen = GivenValue(setting);
     if (chosen && *chosen == kArchiveOff) {
         address.Off = true;
         return true;

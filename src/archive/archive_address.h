@@ -15,6 +15,10 @@ inline constexpr std::string_view kArchiveOff = "off";
 // Looks up an environment variable (the same shape as the device choice's).
 using ArchiveEnvironment = std::function<std::optional<std::string>(const char* name)>;
 
+// The value when it is there and not empty: an empty option, variable or
+// setting names no archive, as if it were not there.
+std::optional<std::string> GivenValue(const std::optional<std::string>& value);
+
 // $XDG_DATA_HOME/vantrel/archive.sqlite3, else ~/.local/share/vantrel/archive.sqlite3.
 // Empty when neither XDG_DATA_HOME nor HOME is set.
 std::filesystem::path DefaultArchivePath(const ArchiveEnvironment& environment);

@@ -26,11 +26,6 @@ std::string ShellWord(std::string_view word)
     return quoted + "'";
 }
 
-std::optional<std::string> Given(const std::optional<std::string>& value)
-{
-    return value && !value->empty() ? value : std::nullopt;
-}
-
 std::string Warning(const std::filesystem::path& savedFile, std::string_view archive, std::string_view reason,
                     const std::string& command)
 {
@@ -64,8 +59,8 @@ std::string ArchiveImportCommand(const ArchiveChoice& choice, const std::string&
     // program's setting) is named again: the shell the command is pasted into
     // need not have the same environment, and the tool knows no setting. Only
     // the default is found again by itself.
-    const bool fromEnvironment = choice.Environment && Given(choice.Environment(kArchiveVariable));
-    const bool named = !address.empty() && (Given(choice.Option) || fromEnvironment || Given(choice.Setting));
+    const bool fromEnvironment = choice.Environment && GivenValue(choice.Environment(kArchiveVariable));
+    const bool named = !address.empty() && (GivenValue(choice.Option) || fromEnvironment || GivenValue(choice.Setting));
     if (named) {
         // A file named relative to the program's folder is named from anywhere.
         std::string shown = address;

@@ -5,6 +5,7 @@
 #include "archive/archive.h"
 #include "archive/archive_filing.h"
 #include "logger/logger_settings.h"
+#include "support/archive_entries.h"
 #include "support/scripted_prompter.h"
 
 #include <gtest/gtest.h>
@@ -53,18 +54,6 @@ protected:
         return choice;
     }
 
-    std::vector<ArchiveEntry> Entries(const fs::path& archivePath)
-    {
-        std::string error;
-        const std::unique_ptr<Archive> archive = OpenArchive(archivePath.string(), error);
-        EXPECT_TRUE(archive) << error;
-        std::vector<ArchiveEntry> entries;
-        if (archive) {
-            EXPECT_TRUE(archive->List({}, entries, error)) << error;
-        }
-        return entries;
-    }
-
     fs::path folder_;
     fs::path saved_;
     std::map<std::string, std::string> environment_;
@@ -89,7 +78,7 @@ TEST_F(ArchiveFiling, AddsTheSavedBytesWithTheLoggersIdentityOnce)
     EXPECT_TRUE(FileDownloadInArchive(choice, saved_, kDownload, ArchiveIdentityOf(Freezer()), prompter));
     EXPECT_TRUE(prompter.shown.empty());
 
-    const std::vector<ArchiveEntry> entries = Entries(archivePath);
+    const std::vector<ArchiveEntry> entries = ArchiveEntriesAt(archivePath);
     ASSERT_EQ(entries.size(), 1u);
     const ArchiveEntry& e = entries.front();
     EXPECT_EQ(e.SerialNumber, "000000042");

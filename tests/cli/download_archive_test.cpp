@@ -4,6 +4,7 @@
 
 #include "archive/archive.h"
 #include "cli/vantrel_tool.h"
+#include "support/archive_entries.h"
 #include "support/tool_run.h"
 
 #include <gtest/gtest.h>
@@ -48,17 +49,6 @@ protected:
     {
         return Run({"--device", "sim:" + (dir / "rack" / "a.sim").string(), "download", "--stop", "-o", file.string()});
     }
-    std::vector<ArchiveEntry> Entries(const fs::path& archivePath)
-    {
-        std::string error;
-        const std::unique_ptr<Archive> archive = OpenArchive(archivePath.string(), error);
-        EXPECT_TRUE(archive) << error;
-        std::vector<ArchiveEntry> entries;
-        if (archive) {
-            EXPECT_TRUE(archive->List({}, entries, error)) << error;
-        }
-        return entries;
-    }
     fs::path DefaultArchive() const { return dir / "data" / "vantrel" / "archive.sqlite3"; }
 
     fs::path dir;
@@ -73,7 +63,7 @@ TEST_F(DownloadArchive, ADownloadIsFiledInTheUsersArchiveByDefault)
     ASSERT_EQ(r.Code, 0) << r.Err;
     EXPECT_EQ(r.Err, "");
 
-    const std::vector<ArchiveEntry> entries = Entries(DefaultArchive());
+    const std::vector<ArchiveEntry> entries = ArchiveEntriesAt(DefaultArchive());
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].SerialNumber, "000000077");
     EXPECT_EQ(entries[0].TypeCode, 1);
@@ -132,7 +122,7 @@ TEST_F(DownloadArchive, DownloadAllFilesEachLoggersFile)
                           (dir / "all").string()});
     ASSERT_EQ(r.Code, 0) << r.Err;
     std::vector<std::string> serials;
-    for (const ArchiveEntry& e : Entries(DefaultArchive()))
+    for (const ArchiveEntry& e : ArchiveEntriesAt(DefaultArchive()))
         serials.push_back(e.SerialNumber);
     std::sort(serials.begin(), serials.end());
     EXPECT_EQ(serials, (std::vector<std::string>{"000000077", "000000078"}));
