@@ -62,6 +62,9 @@ struct ArchiveTraceSummary {
     std::vector<ArchiveLevelSummary> Levels;
 };
 
+// The rule entries are summarised by today.
+inline constexpr int kArchiveSummaryRule = 2;
+
 // Everything the archive keeps of one file except its bytes.
 struct ArchiveEntry {
     std::int64_t Id = 0;
@@ -84,6 +87,10 @@ struct ArchiveEntry {
 
     std::vector<ArchiveTraceSummary> Traces; // filled by Show, empty in List
     ArchiveOrigin Origin;
+    // The rule its figures were made by, so verify makes them again the same
+    // way: 1 for entries filed before a humidity "SUSPEND" counted as missing
+    // (it counted as 0 %rh), kArchiveSummaryRule for entries filed now.
+    int SummaryRule = kArchiveSummaryRule;
 };
 
 // A file made ready to add: its bytes, their hash and what they say. Making it
@@ -95,9 +102,11 @@ struct ArchiveDownload {
 
 // Reads a download file's bytes as the graph program would and fills download.
 // A file the reader refuses gives false with the reader's message in error.
+// summaryRule: the rule of its figures; an earlier one only to check an entry
+// summarised by it (see ArchiveEntry::SummaryRule).
 bool PrepareArchiveDownload(std::string bytes, std::string fileName, const ArchiveOrigin& origin,
                             const ArchiveLoggerIdentity& identity, ArchiveDownload& download,
-                            std::string& error);
+                            std::string& error, int summaryRule = kArchiveSummaryRule);
 
 // A serial number as the file writes it: digits padded to nine with zeros
 // ("42" and "000000042" name the same logger). Other text stays as it is.

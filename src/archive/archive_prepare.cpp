@@ -103,8 +103,13 @@ std::string NormalisedSerialNumber(std::string_view serial)
 }
 
 bool PrepareArchiveDownload(std::string bytes, std::string fileName, const ArchiveOrigin& origin,
-                            const ArchiveLoggerIdentity& identity, ArchiveDownload& download, std::string& error)
+                            const ArchiveLoggerIdentity& identity, ArchiveDownload& download, std::string& error,
+                            int summaryRule)
 {
+    if (summaryRule < 1 || summaryRule > kArchiveSummaryRule) {
+        error = "its summary rule " + std::to_string(summaryRule) + " is not one this program knows";
+        return false;
+    }
     try {
         CDownloadData data;
         CCapturingPrompter prompter;
@@ -146,6 +151,13 @@ bool PrepareArchiveDownload(std::string bytes, std::string fileName, const Archi
         e.LastReading = FormatIsoTimeStamp(
             WallClockTime(data.StartSeconds() + static_cast<std::int64_t>(last) * data.Interval));
 
+        // The first rule took a humidity "SUSPEND" for the 0 %rh the file's
+        // number reads as; an entry summarised so is checked the same way.
+        if (summaryRule == 1) {
+            data.Primary.Suspended.clear();
+            data.Secondary.Suspended.clear();
+        }
+        e.SummaryRule = summaryRule;
         const std::vector<TraceFigures> traces = ComputeReadingsStats(data, AllReadings(data));
         for (const TraceFigures& t : traces) {
             const CSeriesData& series = t.Series == SeriesKind::Primary ? data.Primary : data.Secondary;

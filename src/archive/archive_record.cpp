@@ -159,6 +159,8 @@ std::vector<std::string> SchemaVersion2Steps(const SqlConnection& c)
         "ALTER TABLE downloads ADD COLUMN chain_position BIGINT",
         "ALTER TABLE downloads ADD COLUMN previous_hash TEXT",
         "ALTER TABLE downloads ADD COLUMN record_hash TEXT",
+        // Entries kept before this version were summarised by the first rule.
+        "ALTER TABLE downloads ADD COLUMN summary_rule INTEGER NOT NULL DEFAULT 1",
         "CREATE UNIQUE INDEX downloads_chain ON downloads (chain_position)",
         "CREATE TABLE events ("
         " id " + key + ","
@@ -222,6 +224,7 @@ std::string CanonicalEntry(const ArchiveEntry& e, std::int64_t position)
     Field(out, "user", e.Origin.User);
     Field(out, "program", e.Origin.Program);
     Field(out, "how", e.Origin.How);
+    Field(out, "summary_rule", Number(e.SummaryRule));
     Field(out, "traces", Number(static_cast<std::int64_t>(e.Traces.size())));
     for (const ArchiveTraceSummary& t : e.Traces) {
         Field(out, "trace", t.Name);
@@ -284,7 +287,7 @@ bool LoadArchiveEntry(SqlConnection& db, std::int64_t id, ArchiveEntry& entry, s
     SqlRows rows;
     if (!db.Execute("SELECT id, sha256, file_bytes, file_name, serial_number, logger_name, model, logger_type,"
                     " type_code, first_reading, last_reading, interval_seconds, readings, missing, excursions,"
-                    " added_at, computer, user_name, program, how FROM downloads WHERE id = $1",
+                    " added_at, computer, user_name, program, how, summary_rule FROM downloads WHERE id = $1",
                     params, &rows, error))
         return false;
     if (rows.empty()) {
@@ -313,6 +316,7 @@ bool LoadArchiveEntry(SqlConnection& db, std::int64_t id, ArchiveEntry& entry, s
     e.Origin.User = TextOf(r[17]);
     e.Origin.Program = TextOf(r[18]);
     e.Origin.How = TextOf(r[19]);
+    e.SummaryRule = static_cast<int>(IntegerOf(r[20]));
     SqlRows traces;
     SqlRows levels;
     if (!db.Execute("SELECT position, name, units, readings, missing, min_value, max_value, mean_value"

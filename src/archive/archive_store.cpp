@@ -556,9 +556,14 @@ private:
             identity.TypeCode = typeCode;
             identity.Name = kept.LoggerName;
         }
+        if (kept.SummaryRule < 1 || kept.SummaryRule > kArchiveSummaryRule) {
+            problem = "its summary rule " + Number(kept.SummaryRule) + " is not one this program knows";
+            return true;
+        }
         ArchiveDownload fresh;
         std::string refused;
-        if (!PrepareArchiveDownload(std::move(bytes), std::move(fileName), kept.Origin, identity, fresh, refused)) {
+        if (!PrepareArchiveDownload(std::move(bytes), std::move(fileName), kept.Origin, identity, fresh, refused,
+                                    kept.SummaryRule)) {
             problem = "its bytes no longer read as a download file: " + refused;
             return true;
         }
@@ -581,21 +586,22 @@ private:
         const std::string missing = Number(e.Missing);
         const std::string excursions = Number(e.Excursions);
         const std::string at = Number(e.Origin.At);
-        const std::array<SqlParam, 19> params{
+        const std::string rule = Number(e.SummaryRule);
+        const std::array<SqlParam, 20> params{
             SqlParam::Text(e.Sha256),        SqlParam::Text(fileBytes),        SqlParam::Text(e.FileName),
             SqlParam::Text(e.SerialNumber),  SqlParam::Text(e.LoggerName),     SqlParam::Text(e.Model),
             SqlParam::Text(e.LoggerType),    SqlParam::Text(typeCode),         SqlParam::Text(e.FirstReading),
             SqlParam::Text(e.LastReading),   SqlParam::Text(interval),         SqlParam::Text(readings),
             SqlParam::Text(missing),         SqlParam::Text(excursions),       SqlParam::Text(at),
             SqlParam::Text(e.Origin.Computer), SqlParam::Text(e.Origin.User), SqlParam::Text(e.Origin.Program),
-            SqlParam::Text(e.Origin.How),
+            SqlParam::Text(e.Origin.How),    SqlParam::Text(rule),
         };
         SqlRows rows;
         if (!db_->Execute("INSERT INTO downloads (sha256, file_bytes, file_name, serial_number, logger_name, model,"
                           " logger_type, type_code, first_reading, last_reading, interval_seconds, readings,"
-                          " missing, excursions, added_at, computer, user_name, program, how)"
+                          " missing, excursions, added_at, computer, user_name, program, how, summary_rule)"
                           " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17,"
-                          " $18, $19) ON CONFLICT (sha256) DO NOTHING RETURNING id",
+                          " $18, $19, $20) ON CONFLICT (sha256) DO NOTHING RETURNING id",
                           params, &rows, error))
             return false;
         if (rows.empty()) {

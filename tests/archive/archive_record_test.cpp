@@ -361,6 +361,7 @@ void MakeVersion1(const std::string& address)
     ExecSql(address, "ALTER TABLE downloads DROP COLUMN chain_position");
     ExecSql(address, "ALTER TABLE downloads DROP COLUMN previous_hash");
     ExecSql(address, "ALTER TABLE downloads DROP COLUMN record_hash");
+    ExecSql(address, "ALTER TABLE downloads DROP COLUMN summary_rule");
     ExecSql(address, "DROP TABLE events");
     ExecSql(address, "DELETE FROM vantrel_archive WHERE name IN ('chain_records', 'chain_head')");
     SetSchemaVersion(address, 1);
@@ -404,6 +405,80 @@ TEST_F(ArchiveRecord, AnEarlierArchiveIsUpgradedWithItsEntriesChainedInIdOrder)
     const ArchiveVerifyReport report = Verify();
     EXPECT_TRUE(report.Mismatches.empty()) << Described(report);
     EXPECT_EQ(report.Head.Records, 4);
+}
+
+// A humidity logger's file whose second humidity reading is "SUSPEND": the
+// earlier version summarised it as 0 %rh, today's as a missing reading.
+const std::string kHumidityWithSuspend =
+    "Lab,Time,Celsius(\xB0" "C),High Alarm,Low Alarm,Humidity(%rh),High Alarm rh,dew point(\xB0" "C),"
+    "Serial Number\r\n"
+    "1,06/25/2009 10:00:00,21.5,30.0,10.0,50.0,80.0,10.8,000000042\r\n"
+    "2,06/25/2009 11:00:00,21.0,30.0,10.0,SUSPEND,80.0,Error\r\n"
+    "3,06/25/2009 12:00:00,22.25,30.0,10.0,60.0,80.0,14.4\r\n";
+
+// Entries kept by the earlier version are checked by the rule their summaries
+// were made under: untouched, they are not named as altered; their rule or a
+// figure changed behind the archive's back is named.
+TEST_F(ArchiveRecord, AnEntrySummarisedByTheEarlierRuleVerifiesByThatRule)
+{
+    ArchiveDownload earlier;
+    std::string error;
+    ASSERT_TRUE(PrepareArchiveDownload(kHumidityWithSuspend, "lab.txt", {"pc", "ann", 1700000000, "vantrel 5.01",
+                                                                          "import"},
+                                       {}, earlier, error, 1))
+        << error;
+    ArchiveDownload today = Prepared(kHumidityWithSuspend);
+    ASSERT_EQ(earlier.Entry.Traces.size(), today.Entry.Traces.size());
+    std::size_t humidity = 0;
+    while (humidity < today.Entry.Traces.size() && today.Entry.Traces[humidity].Units != "%rh")
+        ++humidity;
+    ASSERT_LT(humidity, today.Entry.Traces.size());
+    // The two rules differ on this file, or the test shows nothing.
+    EXPECT_EQ(earlier.Entry.Traces[humidity].Missing, 0);
+    EXPECT_EQ(today.Entry.Traces[humidity].Missing, 1);
+    const std::string trace = " WHERE position = " + std::to_string(humidity) + " AND download_id = ";
+
+    std::vector<ArchiveAddResult> results;
+    ASSERT_TRUE(archive->Add({&earlier, 1}, results, error)) << error;
+    const std::string id = std::to_string(results.at(0).Id);
+    archive.reset();
+    MakeVersion1(address);
+    std::string notice;
+    archive = OpenArchive(address, error, ArchiveOpenMode::Upgrade, &notice);
+    ASSERT_TRUE(archive) << error;
+    EXPECT_EQ(QuerySql(address, "SELECT summary_rule FROM downloads WHERE id = " + id), "1");
+    // Filed now, by today's rule.
+    Add(TemperatureFile("Freezer", 43, {"-18.0", "-19.0"}));
+    EXPECT_EQ(QuerySql(address, "SELECT MAX(summary_rule) FROM downloads"), "2");
+    const ArchiveVerifyReport clean = Verify();
+    EXPECT_TRUE(clean.Mismatches.empty()) << Described(clean);
+
+    struct Change {
+        std::string Name;
+        std::string Sql;
+    };
+    const std::vector<Change> changes{
+        {"rule", "UPDATE downloads SET summary_rule = 2 WHERE id = " + id},
+        {"unknown rule", "UPDATE downloads SET summary_rule = 7 WHERE id = " + id},
+        {"missing", "UPDATE download_traces SET missing = 1" + trace + id},
+        {"minimum", "UPDATE download_traces SET min_value = 50.0" + trace + id},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.Name);
+        const std::string rule = QuerySql(address, "SELECT summary_rule FROM downloads WHERE id = " + id);
+        const std::string missing = QuerySql(address, "SELECT missing FROM download_traces" + trace + id);
+        const std::string minimum = QuerySql(address, "SELECT min_value FROM download_traces" + trace + id);
+        ExecSql(address, change.Sql);
+        const ArchiveVerifyReport report = Verify();
+        bool named = false;
+        for (const ArchiveMismatch& m : report.Mismatches)
+            named = named || m.Record == "entry " + id;
+        EXPECT_TRUE(named) << Described(report);
+        ExecSql(address, "UPDATE downloads SET summary_rule = " + rule + " WHERE id = " + id);
+        ExecSql(address, "UPDATE download_traces SET missing = " + missing + ", min_value = " + minimum + trace + id);
+        const ArchiveVerifyReport restored = Verify();
+        EXPECT_TRUE(restored.Mismatches.empty()) << Described(restored);
+    }
 }
 
 TEST_F(ArchiveRecord, ReadingNeverMakesAnArchive)
