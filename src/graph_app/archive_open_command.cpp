@@ -122,7 +122,7 @@ void CArchiveOpenCommand::OnOpenFromArchive()
     {
         const CBusyCursor busy;
         std::string error;
-        archive = OpenArchive(address.Address, error);
+        archive = OpenArchive(address.Address, error, ArchiveOpenMode::Existing);
         if (!archive) {
             Tell(prompter_, Sentence(error));
             return;
