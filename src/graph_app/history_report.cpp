@@ -2,6 +2,7 @@
 
 #include "archive/archive.h"
 #include "archive/archive_address.h"
+#include "archive/reviews.h"
 #include "chart/chart_2d.h"
 #include "chart/vantrel_graph_view.h"
 #include "desktop/archive_setting.h"
@@ -40,7 +41,8 @@ std::unique_ptr<Archive> OpenDesktopArchive(std::string& error)
                 "\" setting says \"off\"";
         return nullptr;
     }
-    return OpenArchive(address.Address, error);
+    // Reading a history must not make an archive where there is none.
+    return OpenArchive(address.Address, error, ArchiveOpenMode::Existing);
 }
 
 std::optional<std::string> WriteHistoryReportPdf(const CVantrelGraphView& view, const LoggerHistory& history,
@@ -124,6 +126,20 @@ int MakeHistoryReportFromCommandLine(const HistoryReportCommandLine& command, co
     view.Chart().SetXRange(std::min(xMin, 0.0), std::max({xMax, chart.Data.LastX(), std::min(xMin, 0.0) + 1}));
 
     ReportRequest base;
+    // The reviews of the period are those of the downloads a review of it
+    // covers ("vantrel review --serial N --from T --to T"): every download of
+    // the logger with readings in the period.
+    ArchiveFilter covering;
+    covering.SerialNumber = history.SerialNumber;
+    covering.From = FormatIsoTimeStamp(history.From);
+    covering.To = FormatIsoTimeStamp(history.To);
+    std::vector<ArchiveEntry> covered;
+    if (archive->List(covering, covered, error)) {
+        base.Archived = ArchivedReportFacts(*archive, covered.empty() ? std::string() : PeriodReviewSha256(covered));
+    } else {
+        base.Archived = ArchivedReportFacts(*archive, std::string());
+        base.Archived->Note = "the reviews could not be looked up in the archive: " + error;
+    }
     base.Title = command.Title.value_or(QString());
     base.MadeAt = clock.Now();
     base.Program = ProgramName();

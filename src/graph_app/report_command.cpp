@@ -2,6 +2,7 @@
 
 #include "chart/chart_2d.h"
 #include "chart/vantrel_graph_view.h"
+#include "desktop/archive_setting.h"
 #include "desktop/busy_cursor.h"
 #include "desktop/cp1252.h"
 #include "desktop/file_dialogs.h"
@@ -114,9 +115,12 @@ int MakeReportFromCommandLine(const ReportCommandLine& command, const Clock& clo
     return 0;
 }
 
-CReportCommand::CReportCommand(CVantrelGraphApp& app, Prompter& prompter, FileDialogs& files, const Clock& clock)
-    : app_(app), prompter_(prompter), files_(files), clock_(clock)
+CReportCommand::CReportCommand(CVantrelGraphApp& app, Prompter& prompter, FileDialogs& files, const Clock& clock,
+                               ChoiceSource choice)
+    : app_(app), prompter_(prompter), files_(files), clock_(clock), choice_(std::move(choice))
 {
+    if (!choice_)
+        choice_ = [] { return DesktopArchiveChoice("VantrelGraph 5.01"); };
     CMainFrame& frame = app.MainFrame();
     action_ = new QAction("R&eport...", &frame);
     action_->setStatusTip("Save a report of the visible time range as a PDF file");
@@ -163,6 +167,7 @@ void CReportCommand::OnReport()
     std::optional<std::string> error;
     {
         const CBusyCursor busy;
+        request.Archived = ArchivedReportFacts(choice_(), request.Sha256);
         error = WriteReportPdf(view, app_.Doc().Data(), request, *path);
     }
     if (error)

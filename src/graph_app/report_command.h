@@ -3,9 +3,12 @@
 // [--to T] [--title TEXT]" without any window, and File > "Report..." for the
 // time range the window shows. Both end in WriteReportPdf.
 
+#include "archive/archive_filing.h"
+
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <ostream>
 
@@ -32,8 +35,14 @@ int MakeReportFromCommandLine(const ReportCommandLine& command, const Clock& clo
 // File > "Report...": asks where to save, then reports the visible time range.
 class CReportCommand : public QObject {
 public:
+    // Where the archive is: the desktop's choice unless given, as for "Open
+    // from Archive..." and "Mark as Reviewed...", so that the report looks up
+    // the reviews and the head in the archive those commands use.
+    using ChoiceSource = std::function<ArchiveChoice()>;
+
     // Adds "Report..." to the main window's File menu after "Export to PDF...".
-    CReportCommand(CVantrelGraphApp& app, Prompter& prompter, FileDialogs& files, const Clock& clock);
+    CReportCommand(CVantrelGraphApp& app, Prompter& prompter, FileDialogs& files, const Clock& clock,
+                   ChoiceSource choice = {});
 
     QAction* Action() const { return action_; }
     void OnReport();
@@ -43,6 +52,7 @@ private:
     Prompter& prompter_;
     FileDialogs& files_;
     const Clock& clock_;
+    ChoiceSource choice_;
     QAction* action_;
 };
 

@@ -282,6 +282,7 @@ struct ReportContent {
     TextTable Excursions;
     std::vector<ReportSection> Sections; // a history's downloads, gaps, conflicts and events
     std::vector<std::pair<std::string, std::string>> Reviews; // line, comment
+    std::string ArchiveHead; // the archive's head as the report was made; empty when none could be read
 };
 
 // The whole report, measured (painter null) or drawn; the number of pages.
@@ -353,6 +354,10 @@ int LayOut(QPdfWriter& writer, QPainter* painter, const CVantrelGraphView& view,
         for (const std::string& line : section.Lines)
             pages.Paragraph(Text(line), body);
     }
+    if (!content.ArchiveHead.empty()) {
+        pages.Space(5);
+        pages.Paragraph(Text(content.ArchiveHead), body);
+    }
     pages.Space(4);
     pages.SignOff(Font(10));
     return pages.Pages();
@@ -391,11 +396,16 @@ ReportContent BuildContent(const CDownloadData& data, const ReportRequest& reque
         content.Sections = request.History->Sections;
     // The reviews recorded of these very bytes; a report is made also when the
     // archive cannot be read, and then says so where the reviews would be.
-    std::string note;
-    for (const ArchiveEvent& review : ArchivedReviews(DesktopArchiveChoice(kArchiveProgram), facts.Sha256, note))
+    // The archive's head too, so that the report can later show the archive
+    // still continues from what it was when the report was made.
+    const ReportArchiveFacts archived =
+        request.Archived ? *request.Archived : ArchivedReportFacts(DesktopArchiveChoice(kArchiveProgram), facts.Sha256);
+    for (const ArchiveEvent& review : archived.Reviews)
         content.Reviews.emplace_back(ReviewLine(review), ReviewComment(review));
-    if (!note.empty())
-        content.Reviews.emplace_back("Reviews: " + note, std::string());
+    if (!archived.Note.empty())
+        content.Reviews.emplace_back("Reviews: " + archived.Note, std::string());
+    if (archived.Head)
+        content.ArchiveHead = ArchiveHeadLine(*archived.Head);
     return content;
 }
 

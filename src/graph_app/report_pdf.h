@@ -8,6 +8,7 @@
 // "Page i of n". "VantrelGraph --report" and File > "Report..." both make it
 // here.
 
+#include "graph_app/report_reviews.h"
 #include "logger/calendar.h"
 #include "readings_stats/readings_stats.h"
 
@@ -53,6 +54,9 @@ struct ReportRequest {
     std::string SerialNumber;
     // A history's report: the part that takes the file's place; null for a file.
     const ReportHistoryPart* History = nullptr;
+    // What the archive says of what is reported, where the caller has it
+    // open already; unset: looked up in the desktop's archive by Sha256.
+    std::optional<ReportArchiveFacts> Archived;
 };
 
 // A4, or Letter where the printer set-up has chosen it.

@@ -32,11 +32,22 @@ std::string Escaped(std::string_view text)
 
 } // namespace
 
-std::vector<ArchiveEvent> ArchivedReviews(const ArchiveChoice& choice, const std::string& sha256, std::string& note)
+ReportArchiveFacts ArchivedReportFacts(Archive& archive, const std::string& sha256)
 {
-    note.clear();
-    if (sha256.empty())
-        return {};
+    ReportArchiveFacts facts;
+    std::string error;
+    if (!sha256.empty() && !ReviewsOf(archive, sha256, facts.Reviews, error)) {
+        facts.Reviews.clear();
+        facts.Note = "the reviews could not be looked up in the archive: " + error;
+    }
+    ArchiveHead head;
+    if (archive.Head(head, error) && head.Records > 0)
+        facts.Head = head;
+    return facts;
+}
+
+ReportArchiveFacts ArchivedReportFacts(const ArchiveChoice& choice, const std::string& sha256)
+{
     ArchiveAddress address;
     std::string error;
     if (!ResolveArchiveAddress(choice.Option, choice.Setting, choice.Environment, address, error) || address.Off)
@@ -49,12 +60,30 @@ std::vector<ArchiveEvent> ArchivedReviews(const ArchiveChoice& choice, const std
             return {}; // no archive yet: nothing was reviewed
     }
     const std::unique_ptr<Archive> archive = OpenArchive(address.Address, error, ArchiveOpenMode::Existing);
-    std::vector<ArchiveEvent> reviews;
-    if (!archive || !ReviewsOf(*archive, sha256, reviews, error)) {
-        note = "the reviews could not be looked up in the archive: " + error;
-        return {};
+    if (!archive) {
+        ReportArchiveFacts facts;
+        if (!sha256.empty())
+            facts.Note = "the reviews could not be looked up in the archive: " + error;
+        return facts;
     }
-    return reviews;
+    return ArchivedReportFacts(*archive, sha256);
+}
+
+std::vector<ArchiveEvent> ArchivedReviews(const ArchiveChoice& choice, const std::string& sha256, std::string& note)
+{
+    note.clear();
+    if (sha256.empty())
+        return {};
+    ReportArchiveFacts facts = ArchivedReportFacts(choice, sha256);
+    note = std::move(facts.Note);
+    return std::move(facts.Reviews);
+}
+
+std::string ArchiveHeadLine(const ArchiveHead& head)
+{
+    const std::string text = FormatArchiveHead(head);
+    return "Archive: " + text + " (vantrel archive verify --since " + text +
+           " checks that the archive still continues from here)";
 }
 
 std::string ReviewLine(const ArchiveEvent& review)

@@ -50,7 +50,7 @@ protected:
         QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder_.filePath("settings"));
         archivePath_ = folder_.filePath("archive.sqlite3").toStdString();
-        // The report finds the archive through the programs' setting.
+        // The programs' setting names it too, as on a desktop.
         QSettings().setValue(kArchiveSettingKey, QString::fromStdString(archivePath_));
         std::string error;
         archive_ = OpenArchive(archivePath_, error);
@@ -71,7 +71,10 @@ protected:
             return c;
         };
         open_ = std::make_unique<CArchiveOpenCommand>(*app_, prompter_, choice);
-        report_ = std::make_unique<CReportCommand>(*app_, prompter_, files_, clock_);
+        // The report looks in the archive the other commands use: the
+        // environment's VANTREL_ARCHIVE, which wins over the setting, must
+        // not send it elsewhere.
+        report_ = std::make_unique<CReportCommand>(*app_, prompter_, files_, clock_, choice);
         review_ = std::make_unique<CReviewCommand>(*app_, prompter_, report_->Action(), choice);
         QFile plain(folder_.filePath("freezer.txt"));
         ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
@@ -205,6 +208,49 @@ TEST_F(MarkAsReviewed, TheReportListsTheReviewsAboveTheSignatureLines)
     // The comment's control characters are written out, not obeyed.
     EXPECT_EQ(at("Excursion at 08:10\\x1b[31m explained"), at(second) + 1) << lines.join('\n').toStdString();
     EXPECT_GT(at("Reviewed by:"), at(second));
+}
+
+// The report of a download prints the archive's head above the signature
+// lines, for a later "vantrel archive verify --since"; where no archive can be
+// read it says nothing of one, and is still made.
+TEST_F(MarkAsReviewed, TheReportPrintsTheArchivesHeadWhereItCanBeRead)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "poppler's pdftotext is not installed";
+    ASSERT_TRUE(open_->OpenEntry(*archive_, entry_));
+    Mark("Reviewed", "");
+    ArchiveHead head;
+    std::string error;
+    ASSERT_TRUE(archive_->Head(head, error)) << error;
+    ASSERT_EQ(head.Records, 2);
+    const auto reportText = [&](const QString& pdf) {
+        files_.answers.push_back(pdf);
+        prompter_.shown.clear();
+        report_->OnReport();
+        EXPECT_TRUE(prompter_.shown.empty()) << ::testing::PrintToString(prompter_.Texts());
+        QProcess process;
+        process.start("pdftotext", {"-layout", pdf, "-"});
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    };
+    const QString text = reportText(folder_.filePath("with head.pdf"));
+    const QString line = QString::fromStdString("Archive: " + FormatArchiveHead(head) +
+                                                " (vantrel archive verify --since " + FormatArchiveHead(head) +
+                                                " checks that the archive still continues from here)");
+    ASSERT_TRUE(text.contains(line)) << line.toStdString() << "\n" << text.toStdString();
+    EXPECT_GT(text.indexOf(line), text.indexOf("Reviews"));
+    EXPECT_LT(text.indexOf(line), text.indexOf("Reviewed by:"));
+
+    for (const QString& elsewhere : {folder_.filePath("none.sqlite3"), QStringLiteral("off")}) {
+        archivePath_ = elsewhere.toStdString();
+        const QString pdf = folder_.filePath("without head.pdf");
+        const QString without = reportText(pdf);
+        EXPECT_TRUE(QFile::exists(pdf)) << elsewhere.toStdString();
+        EXPECT_FALSE(without.contains("Archive:")) << without.toStdString();
+        EXPECT_TRUE(without.contains("Reviewed by:")) << without.toStdString();
+        EXPECT_FALSE(QFile::exists(folder_.filePath("none.sqlite3")));
+        QFile::remove(pdf);
+    }
 }
 
 // "Open from Archive..." shows the selected logger's events beside its

@@ -4,6 +4,7 @@
 
 #include "history_fixtures.h"
 
+#include "archive/reviews.h"
 #include "graph_app/history_report.h"
 #include "support/scripted_prompter.h"
 
@@ -135,6 +136,61 @@ TEST_F(HistoryReport, AnArchiveThatIsOffIsSaid)
     const QString pdf = folder.filePath("off.pdf");
     EXPECT_EQ(Make(pdf), 1);
     EXPECT_NE(err.str().find("the archive is off"), std::string::npos) << err.str();
+}
+
+// The report prints the archive's head above the signature lines, and the
+// reviews recorded of the period it reports (by the digest of the downloads a
+// review of that period covers), not those of another period.
+TEST_F(HistoryReport, PrintsTheArchivesHeadAndThePeriodsReviews)
+{
+    std::string error;
+    const std::string from = "2026-06-01 00:00:00";
+    const std::string to = "2026-06-03 23:59:59";
+    ArchiveFilter period;
+    period.SerialNumber = "42";
+    period.From = from;
+    period.To = to;
+    std::vector<ArchiveEntry> covered;
+    ASSERT_TRUE(archive.Get().List(period, covered, error)) << error;
+    ASSERT_EQ(covered.size(), 5u);
+    std::int64_t id = 0;
+    ASSERT_TRUE(archive.Get().AddEvent(PeriodReviewEvent("vantrel 5.01", "000000042", from, to, covered, "Approved",
+                                                         "June checked"),
+                                       id, error))
+        << error;
+    // Of a shorter period: another digest, not this report's.
+    std::vector<ArchiveEntry> fewer(covered.begin(), covered.begin() + 2);
+    ASSERT_TRUE(archive.Get().AddEvent(
+                    PeriodReviewEvent("vantrel 5.01", "000000042", from, from, fewer, "Rejected", "not this one"), id,
+                    error))
+        << error;
+    ArchiveHead head;
+    ASSERT_TRUE(archive.Get().Head(head, error)) << error;
+
+    const QString pdf = folder.filePath("reviewed.pdf");
+    ASSERT_EQ(Make(pdf, QString::fromStdString(from), QString::fromStdString(to)), 0) << err.str();
+    const QString text = PdfText(pdf);
+    const QString headLine = QString::fromStdString("Archive: " + FormatArchiveHead(head) +
+                                                    " (vantrel archive verify --since " + FormatArchiveHead(head) +
+                                                    " checks that the archive still continues from here)");
+    EXPECT_TRUE(text.contains(headLine)) << headLine.toStdString() << "\n" << text.toStdString();
+    EXPECT_LT(text.indexOf(headLine), text.indexOf("Reviewed by:")) << text.toStdString();
+    const qsizetype reviews = text.indexOf("Reviews Approved by ");
+    EXPECT_GE(reviews, 0) << text.toStdString();
+    EXPECT_TRUE(text.contains("June checked")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Rejected")) << text.toStdString();
+    EXPECT_FALSE(text.contains("not this one")) << text.toStdString();
+}
+
+TEST_F(HistoryReport, ReadingMakesNoArchiveWhereThereIsNone)
+{
+    const QString nowhere = folder.filePath("none.sqlite3");
+    qputenv("VANTREL_ARCHIVE", nowhere.toUtf8());
+    const QString pdf = folder.filePath("none.pdf");
+    EXPECT_EQ(Make(pdf), 1);
+    EXPECT_NE(err.str().find("there is no archive at"), std::string::npos) << err.str();
+    EXPECT_FALSE(QFile::exists(nowhere));
+    EXPECT_FALSE(QFile::exists(pdf));
 }
 
 } // namespace
