@@ -3,34 +3,10 @@
 #include "archive/archive.h"
 #include "archive/archive_address.h"
 #include "archive/reviews.h"
+#include "logger/escaped_text.h"
 
 #include <filesystem>
 #include <memory>
-
-namespace {
-
-std::string Escaped(std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n')
-            out += "\\n";
-        else if (c == '\\')
-            out += "\\\\";
-        else if (byte < 0x20 || byte == 0x7F) {
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 ReportArchiveFacts ArchivedReportFacts(Archive& archive, const std::string& sha256)
 {
@@ -88,11 +64,11 @@ std::string ArchiveHeadLine(const ArchiveHead& head)
 
 std::string ReviewLine(const ArchiveEvent& review)
 {
-    std::string line = Escaped(review.Meaning) + " by " + Escaped(review.User);
+    std::string line = EscapedText(review.Meaning) + " by " + EscapedText(review.User);
     if (!review.Computer.empty())
-        line += " on " + Escaped(review.Computer);
+        line += " on " + EscapedText(review.Computer);
     line += " at " + (review.LocalTime.empty() ? std::to_string(review.At) : review.LocalTime);
     return line;
 }
 
-std::string ReviewComment(const ArchiveEvent& review) { return Escaped(review.Comment); }
+std::string ReviewComment(const ArchiveEvent& review) { return EscapedText(review.Comment); }
