@@ -13,7 +13,8 @@
 # times VANTREL_BENCH_RUNS processes one after another (default 50; a fifth of
 # that for the export) and gives the milliseconds per process, wall clock and
 # processor (user + system), so that a few milliseconds show above the clock's
-# resolution. One untimed round first fills the page cache.
+# resolution. One untimed run first fills the page cache. Needs GNU time
+# (/usr/bin/time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,14 +43,17 @@ file=$work/temperature_65535.txt
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# "WALL CPU": median milliseconds per process of COUNT runs of the command.
+# "WALL CPU": median milliseconds per process of COUNT runs of the command
+# (GNU time of a shell that runs them all: the processes' own time included).
 time_runs() {
-  local count=$1 walls=() cpus=() round i
+  local count=$1
   shift
-  for ((i = 0; i < count; i++)); do "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }; done
+  local -a walls=() cpus=()
+  local round
+  "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
   for ((round = 0; round < rounds; round++)); do
-    local TIMEFORMAT='%3R %3U %3S'
-    { time (for ((i = 0; i < count; i++)); do "$@" >/dev/null 2>&1; done); } 2>"$work/time"
+    /usr/bin/time -f "%e %U %S" -o "$work/time" \
+      bash -c 'n=$1; shift; for ((i = 0; i < n; i++)); do "$@" >/dev/null 2>&1; done' _ "$count" "$@"
     walls+=("$(awk -v n="$count" '{ printf "%.2f", $1 * 1000 / n }' "$work/time")")
     cpus+=("$(awk -v n="$count" '{ printf "%.2f", ($2 + $3) * 1000 / n }' "$work/time")")
   done
@@ -67,6 +71,6 @@ for build in "${builds[@]}"; do
   printf '%-34s %-24s %10s %10s %10s\n' "vantrel --version" "$build" "$wall" "$cpu" "$(libraries "$vantrel")"
   read -r wall cpu < <(time_runs "$runs" "$graph" --version)
   printf '%-34s %-24s %10s %10s %10s\n' "VantrelGraph --version" "$build" "$wall" "$cpu" "$(libraries "$graph")"
-  read -r wall cpu < <(time_runs "$export_runs" "$graph" --export "$work/chart.png" "$file")
+  read -r wall cpu < <(time_runs "$export_runs" "$graph" --export "$work/chart.png" --force "$file")
   printf '%-34s %-24s %10s %10s\n' "VantrelGraph --export (65 535)" "$build" "$wall" "$cpu"
 done
