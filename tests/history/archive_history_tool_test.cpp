@@ -22,27 +22,27 @@ protected:
     void SetUp() override
     {
         setenv("TZ", "UTC", 1);
-        LogSpec first;
+        LogShape first;
         first.Count = 12; // 06-01 09:00 to 10:50
-        LogSpec cut = first;
+        LogShape cut = first;
         cut.Count = 5;
         archive.AddFile("week1.txt", MakeLog(first));
         archive.AddFile("week1 cut.txt", MakeLog(cut));
-        LogSpec second;
+        LogShape second;
         second.Start = At(1, 11, 5);
         second.Interval = 300;
         second.Count = 6; // to 11:30
         second.High = "6.0";
         archive.AddFile("week2.txt", MakeLog(second));
-        LogSpec third;
+        LogShape third;
         third.Start = At(3, 8, 0);
         third.Count = 4; // to 08:30
         archive.AddFile("week3.txt", MakeLog(third));
-        LogSpec third2 = third;
+        LogShape third2 = third;
         third2.LineFeedOnly = true;
         third2.Value = [](long i) { return i == 2 ? std::string("7.5") : DefaultValue(i); };
         archive.AddFile("week3 again.txt", MakeLog(third2));
-        LogSpec lost;
+        LogShape lost;
         lost.Start = At(4, 8, 0);
         const std::int64_t damaged = archive.AddFile("week4.txt", MakeLog(lost));
         archive.Damage(damaged, 1);
@@ -116,7 +116,7 @@ TEST_F(HistoryToolTest, ADownloadFileIsWrittenForOneLogAndRefusedNamingTheStretc
     const std::filesystem::path out = std::filesystem::path(archive.Folder()) / "week1 whole.txt";
     ToolResult r = History({"--serial", "42", "--to", "2026-06-01 10:00", "--download-file", "-o", out.string()});
     ASSERT_EQ(r.Code, 0) << r.Err;
-    LogSpec expected;
+    LogShape expected;
     expected.Count = 7;
     EXPECT_EQ(ReadFileBytes(out), MakeLog(expected));
 

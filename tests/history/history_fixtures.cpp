@@ -14,17 +14,17 @@
 
 std::string DefaultValue(long i) { return FormatFixed(4.0 + static_cast<double>(i % 10) / 10, 1); }
 
-std::string MakeLog(const LogSpec& spec)
+std::string MakeLog(const LogShape& shape)
 {
-    const std::string end = spec.LineFeedOnly ? "\n" : "\r\n";
-    std::string file = spec.Name + ",Time,Celsius(\xB0" "C),High Alarm,Low Alarm,Serial Number" + end;
-    for (long k = 0; k < spec.Count; ++k) {
-        const long i = spec.Skip + k;
-        const CalendarTime t = AddSeconds(spec.Start, static_cast<std::uint64_t>(i) * static_cast<std::uint64_t>(spec.Interval));
-        file += std::to_string(k + 1) + "," + FormatTimeStamp(t) + "," + (spec.Value ? spec.Value(i) : DefaultValue(i)) +
-                "," + spec.High + "," + spec.Low;
+    const std::string end = shape.LineFeedOnly ? "\n" : "\r\n";
+    std::string file = shape.Name + ",Time,Celsius(\xB0" "C),High Alarm,Low Alarm,Serial Number" + end;
+    for (long k = 0; k < shape.Count; ++k) {
+        const long i = shape.Skip + k;
+        const CalendarTime t = AddSeconds(shape.Start, static_cast<std::uint64_t>(i) * static_cast<std::uint64_t>(shape.Interval));
+        file += std::to_string(k + 1) + "," + FormatTimeStamp(t) + "," + (shape.Value ? shape.Value(i) : DefaultValue(i)) +
+                "," + shape.High + "," + shape.Low;
         if (k == 0)
-            file += "," + FormatZeroPadded(static_cast<std::uint64_t>(spec.Serial), 9);
+            file += "," + FormatZeroPadded(static_cast<std::uint64_t>(shape.Serial), 9);
         file += end;
     }
     return file;

@@ -13,7 +13,7 @@
 
 // One log's download file as the writer makes it: a temperature logger with a
 // high and a low alarm, readings every Interval seconds from Start.
-struct LogSpec {
+struct LogShape {
     std::string Name = "Fridge";
     int Serial = 42;
     CalendarTime Start{2026, 6, 1, 9, 0, 0};
@@ -26,7 +26,7 @@ struct LogSpec {
     std::function<std::string(long)> Value;
     bool LineFeedOnly = false; // as an earlier program wrote it: the same readings, other bytes
 };
-std::string MakeLog(const LogSpec& spec);
+std::string MakeLog(const LogShape& shape);
 // The default readings: 4.0, 4.1, ... 4.9, 4.0, ...
 std::string DefaultValue(long i);
 

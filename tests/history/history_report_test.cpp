@@ -40,25 +40,25 @@ protected:
         qputenv("VANTREL_ARCHIVE", QByteArray::fromStdString(archive.Address()));
         // Week 1 whole and cut short; set up again with new levels; a gap; two
         // downloads of week 3 that disagree on one reading.
-        LogSpec first;
+        LogShape first;
         first.Count = 12;
         first.Value = [](long i) { return i >= 10 ? std::string("9.0") : std::string("5.0"); };
-        LogSpec cut = first;
+        LogShape cut = first;
         cut.Count = 5;
         archive.AddFile("week1.txt", MakeLog(first));
         archive.AddFile("week1 cut.txt", MakeLog(cut));
-        LogSpec second;
+        LogShape second;
         second.Start = At(1, 11, 5);
         second.Interval = 300;
         second.Count = 6;
         second.High = "6.0";
         second.Value = [](long i) { return i < 2 ? std::string("9.5") : std::string("5.0"); };
         archive.AddFile("week2.txt", MakeLog(second));
-        LogSpec third;
+        LogShape third;
         third.Start = At(3, 8, 0);
         third.Count = 4;
         archive.AddFile("week3.txt", MakeLog(third));
-        LogSpec again = third;
+        LogShape again = third;
         again.LineFeedOnly = true;
         again.Value = [](long i) { return i == 2 ? std::string("7.5") : DefaultValue(i); };
         archive.AddFile("week3 again.txt", MakeLog(again));

@@ -44,9 +44,9 @@ protected:
 
 TEST_F(HistoryTest, AWholeDownloadAndOneCutShortOfTheSameLogGiveOneStretchEachReadingOnce)
 {
-    LogSpec whole;
+    LogShape whole;
     whole.Count = 100;
-    LogSpec cut = whole;
+    LogShape cut = whole;
     cut.Count = 60;
     cut.LineFeedOnly = true; // an earlier program: other bytes, the same readings
     const std::int64_t cutId = archive.AddFile("cut.txt", MakeLog(cut));
@@ -74,9 +74,9 @@ TEST_F(HistoryTest, AWholeDownloadAndOneCutShortOfTheSameLogGiveOneStretchEachRe
 
 TEST_F(HistoryTest, ALogSetUpAgainWithANewIntervalAndLevelsIsAJoinWithEachStretchKeepingItsOwn)
 {
-    LogSpec first;
+    LogShape first;
     first.Count = 6; // 09:00 to 09:50
-    LogSpec second;
+    LogShape second;
     second.Start = At(1, 10, 2); // set up again two minutes after the first ended
     second.Interval = 300;
     second.Count = 4;
@@ -113,10 +113,10 @@ class HistoryBreakTest : public HistoryTest, public ::testing::WithParamInterfac
 TEST_P(HistoryBreakTest, TimeNoDownloadCoversIsAGap)
 {
     const BreakCase& c = GetParam();
-    LogSpec first;
+    LogShape first;
     first.Start = At(12, 17, 0);
     first.Count = 6; // to 17:50; covered to 18:00
-    LogSpec second;
+    LogShape second;
     second.Start = c.SecondStart;
     second.Skip = c.Skip;
     second.Count = 5;
@@ -142,9 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HistoryTest, TwoDownloadsThatDisagreeOnAReadingKeepBothAsideAndListTheConflict)
 {
-    LogSpec a;
+    LogShape a;
     a.Count = 12;
-    LogSpec b = a;
+    LogShape b = a;
     b.Value = [](long i) { return i == 7 ? std::string("9.5") : DefaultValue(i); };
     b.LineFeedOnly = true;
     const std::int64_t idA = archive.AddFile("a.txt", MakeLog(a));
@@ -178,9 +178,9 @@ TEST_F(HistoryTest, TwoDownloadsThatDisagreeOnAReadingKeepBothAsideAndListTheCon
 
 TEST_F(HistoryTest, DamagedAndUndecodableEntriesAreLeftOutAndNamed)
 {
-    LogSpec a;
+    LogShape a;
     const std::int64_t good = archive.AddFile("good.txt", MakeLog(a));
-    LogSpec b = a;
+    LogShape b = a;
     b.Start = At(2, 9, 0);
     const std::int64_t damaged = archive.AddFile("damaged.txt", MakeLog(b));
     archive.Damage(damaged, good);
@@ -200,10 +200,10 @@ TEST_F(HistoryTest, DamagedAndUndecodableEntriesAreLeftOutAndNamed)
 
 TEST_F(HistoryTest, ThePeriodCutsTheStretchesAndNamesTheUncoveredTimeAtItsEnds)
 {
-    LogSpec a;
+    LogShape a;
     a.Count = 20; // 09:00 to 12:10
     archive.AddFile("a.txt", MakeLog(a));
-    LogSpec other;
+    LogShape other;
     other.Serial = 43;
     archive.AddFile("other.txt", MakeLog(other));
 
@@ -230,7 +230,7 @@ class HistoryFailureTest : public HistoryTest, public ::testing::WithParamInterf
 TEST_P(HistoryFailureTest, IsToldInPlainWords)
 {
     const FailureCase& c = GetParam();
-    LogSpec a;
+    LogShape a;
     archive.AddFile("a.txt", MakeLog(a));
     LoggerHistory h;
     std::string error;
@@ -250,10 +250,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HistoryTest, AnExcursionNeverRunsAcrossAJoin)
 {
-    LogSpec first;
+    LogShape first;
     first.Count = 6;
     first.Value = [](long i) { return i >= 4 ? std::string("9.0") : std::string("5.0"); }; // beyond at the end
-    LogSpec second;
+    LogShape second;
     second.Start = At(1, 10, 0);
     second.Count = 6;
     second.Value = [](long i) { return i < 2 ? std::string("9.5") : std::string("5.0"); }; // beyond at the start
@@ -291,9 +291,9 @@ TEST_F(HistoryTest, AnExcursionNeverRunsAcrossAJoin)
 
 TEST_F(HistoryTest, TheLoggersEventsInThePeriodArePlacedOnTheTimeLineByTheirWallClock)
 {
-    LogSpec first;
+    LogShape first;
     first.Count = 6; // 09:00 to 09:50
-    LogSpec second;
+    LogShape second;
     second.Start = At(1, 10, 2);
     second.Count = 3;
     second.High = "6.0";
@@ -316,10 +316,10 @@ TEST_F(HistoryTest, TheLoggersEventsInThePeriodArePlacedOnTheTimeLineByTheirWall
 
 TEST_F(HistoryTest, ChangedLevelsAreHeldApartInTheFigures)
 {
-    LogSpec first;
+    LogShape first;
     first.Count = 3;
     first.Value = [](long) { return std::string("7.0"); };
-    LogSpec second;
+    LogShape second;
     second.Start = At(1, 9, 30);
     second.Count = 3;
     second.High = "6.0";
@@ -338,9 +338,9 @@ TEST_F(HistoryTest, ChangedLevelsAreHeldApartInTheFigures)
 
 TEST_F(HistoryTest, TheCsvHasOneLinePerReadingWithTheLevelsInForceAndTheEntry)
 {
-    LogSpec first;
+    LogShape first;
     first.Count = 2;
-    LogSpec second;
+    LogShape second;
     second.Start = At(1, 9, 25);
     second.Interval = 300;
     second.Count = 2;
@@ -358,9 +358,9 @@ TEST_F(HistoryTest, TheCsvHasOneLinePerReadingWithTheLevelsInForceAndTheEntry)
 
 TEST_F(HistoryTest, OneLogGivesADownloadFileTheReaderTakesAndSeveralAreRefusedByName)
 {
-    LogSpec whole;
+    LogShape whole;
     whole.Count = 30;
-    LogSpec cut = whole;
+    LogShape cut = whole;
     cut.Count = 12;
     archive.AddFile("cut.txt", MakeLog(cut));
     archive.AddFile("whole.txt", MakeLog(whole));
@@ -368,7 +368,7 @@ TEST_F(HistoryTest, OneLogGivesADownloadFileTheReaderTakesAndSeveralAreRefusedBy
     std::string bytes;
     std::string error;
     ASSERT_TRUE(HistoryDownloadFile(h, bytes, error)) << error;
-    LogSpec expected = whole;
+    LogShape expected = whole;
     expected.Skip = 6;
     expected.Count = 13;
     EXPECT_EQ(bytes, MakeLog(expected));
@@ -378,7 +378,7 @@ TEST_F(HistoryTest, OneLogGivesADownloadFileTheReaderTakesAndSeveralAreRefusedBy
     ASSERT_TRUE(ReadDownloadStream(in, static_cast<std::int64_t>(bytes.size()), data, prompter));
     EXPECT_EQ(data.ReadingCount, 13);
 
-    LogSpec later;
+    LogShape later;
     later.Start = At(3, 9, 0);
     later.Count = 3;
     archive.AddFile("later.txt", MakeLog(later));
@@ -391,9 +391,9 @@ TEST_F(HistoryTest, OneLogGivesADownloadFileTheReaderTakesAndSeveralAreRefusedBy
 
 TEST_F(HistoryTest, TwoLogsClaimingTheSameTimeAreAConflictNotAMerge)
 {
-    LogSpec first;
+    LogShape first;
     first.Count = 10; // 09:00 to 10:30
-    LogSpec second;
+    LogShape second;
     second.Start = At(1, 10, 5); // a computer whose clock ran ahead, or a file of another logger's readings
     second.Count = 10;
     second.High = "6.0";
