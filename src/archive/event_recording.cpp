@@ -302,7 +302,7 @@ std::optional<std::string> RecordArchiveEventIn(Archive* archive, const std::str
         if (spooledFiled > 0)
             notes.push_back(std::to_string(spooledFiled) + " event" + (spooledFiled == 1 ? "" : "s") +
                             " that waited in the spool (" + EventSpoolFolder(environment).string() +
-                            ") were filed in the archive " + shown + ".");
+                            (spooledFiled == 1 ? ") was filed in the archive " : ") were filed in the archive ") + shown + ".");
         std::int64_t id = 0;
         if (spoolOk && archive->AddEvent(event, id, error))
             filed = true;

@@ -112,6 +112,10 @@ cp "$HERE/commands" "$WORK/root/commands"
 # reference for the same commands through USB. Their clocks stand still at the
 # moment the machine's clock is set to; both run in UTC and the C locale.
 export TZ=UTC LC_ALL=C
+# An archive and an event spool of their own, fresh as the guest's: the user's
+# archive on this computer neither shows in the references nor takes their downloads.
+export XDG_DATA_HOME="$WORK/reference-home/data" XDG_STATE_HOME="$WORK/reference-home/state"
+unset VANTREL_ARCHIVE
 NOW=$(date +%s)
 FROZEN=$(date -d "@$NOW" '+%Y-%m-%d %H:%M:%S')
 mkdir -p "$WORK/root/loggers" "$WORK/reference-state"
