@@ -171,11 +171,11 @@ std::vector<std::string> DescribeSettingsChanges(const LoggerSettings& before, c
     const Fields was = FieldsOf(before);
     const Fields now = FieldsOf(after);
     std::vector<std::string> lines;
-    for (const auto& [label, value] : now) {
-        const auto old = std::find_if(was.begin(), was.end(), [&](const auto& f) { return f.first == label; });
+    for (const auto& field : now) {
+        const auto old = std::find_if(was.begin(), was.end(), [&](const auto& f) { return f.first == field.first; });
         const std::string oldValue = old == was.end() ? std::string("none") : old->second;
-        if (oldValue != value)
-            lines.push_back(std::string(label) + ": " + oldValue + " -> " + value);
+        if (oldValue != field.second)
+            lines.push_back(std::string(field.first) + ": " + oldValue + " -> " + field.second);
     }
     return lines;
 }
