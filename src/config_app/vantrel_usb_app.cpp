@@ -31,8 +31,10 @@ void CVantrelUSBApp::InitInstance()
     auto* menu = new CVantrelUSBView(logger_, link_, services_, *this, frame_->ClientArea());
     menu->SetSavedLogRecord(savedLogs_);
     menu->SetLoggerChoice(choice_);
-    menu->SetStopRecorder(
-        [this](const LoggerSettings& settings) { RecordEvent(LoggerArchiveEvent("stop", {}, settings)); });
+    const auto recordStop = [this](const LoggerSettings& settings) {
+        RecordEvent(LoggerArchiveEvent("stop", {}, settings));
+    };
+    menu->SetStopRecorder(recordStop);
     wizard_.Committed = [this](const CWizardSession& session, const LoggerSettings& written) {
         // Entered through the menu, the set-up has noted the block it began
         // with; without it the record says nothing of a before.
@@ -43,10 +45,12 @@ void CVantrelUSBApp::InitInstance()
         }
         RecordEvent(std::move(event));
     };
-    if (factory_)
+    if (factory_) {
         factory_->RecordWritten = [this](const LoggerSettings& before, std::span<const std::uint8_t, 256> record) {
             RecordEvent(CalibrationArchiveEvent({}, before, record));
         };
+        factory_->LogStopped = recordStop;
+    }
     doc_.AddView(menu);
     menu->InitialUpdate();
     frame_->FitToPage(menu->PageSize());

@@ -640,9 +640,12 @@ CFactoryOperation CFactoryCalibration::OnClearAndRecord()
         const std::uint16_t interval = IsLiteType(s.TypeCode()) ? 1800 : 10;
         if (!s.IsLogging() && s.SampleInterval() == interval)
             return 0;
+        const bool wasLogging = s.IsLogging();
         s.SetSampleInterval(interval);
         if (!StopLogger(services_.Logger, services_.Link, services_.Prompt))
             return std::nullopt;
+        if (wasLogging && memory_.LogStopped)
+            memory_.LogStopped(services_.Logger.Settings);
         return kClearWaitMs;
     });
     op.Then([this] { return Write(action_code::ClearReadings); });

@@ -71,6 +71,10 @@ struct FactoryCalMemory {
     // before and the record written; the program files it as the logger's
     // record. None: nobody is told.
     std::function<void(const LoggerSettings& before, std::span<const std::uint8_t, 256> record)> RecordWritten;
+    // Told when Clear and Record stopped a running log, with the block read
+    // back after the stop, so the program files the stop as the logger's
+    // record as it does every other stop. None: nobody is told.
+    std::function<void(const LoggerSettings& stopped)> LogStopped;
 };
 
 // What the dialog asks of its window beyond messages.

@@ -96,6 +96,21 @@ public:
             << error;
     }
 
+    // A log running since the frozen clock's time (a log whose start lies
+    // further back would have filled the memory and stopped by itself).
+    void StartLog()
+    {
+        std::string error;
+        ASSERT_TRUE(CSimulatedLoggerFile(statePath_).Modify(
+            [](SimulatedLoggerState& s) {
+                s.Settings.SetLogging(true);
+                s.BeginsAt = s.ClockValue;
+                return true;
+            },
+            error))
+            << error;
+    }
+
     LoggerSettings OnLogger() const
     {
         SimulatedLoggerState state;

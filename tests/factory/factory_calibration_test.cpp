@@ -434,7 +434,8 @@ TEST(FactoryCalibrationTest, ClearAndRecordOnADefaultSerialLoggerChangesNothing)
 TEST(FactoryCalibrationTest, ClearAndRecordStopsClearsAndAppendsOneLine)
 {
     CFactoryBench bench;
-    bench.Attach(6, 4321, [](LoggerSettings& s) { s.SetLogging(true); });
+    bench.Attach(6, 4321);
+    bench.StartLog();
     const std::filesystem::path record = bench.Folder() / "cal.txt";
     bench.ui.answers.push_back(record.string());
     CFactoryCalibration& dialog = bench.Open();

@@ -105,3 +105,30 @@ TEST(FactoryEvents, ANewSerialNumberIsTheOneTheEventNames)
     EXPECT_EQ(event.SerialNumber, "000005555");
     EXPECT_EQ(event.Kind, "calibration");
 }
+
+TEST(FactoryEvents, ClearAndRecordTellsTheStopOfARunningLogOnly)
+{
+    for (const bool logging : {true, false}) {
+        SCOPED_TRACE(logging ? "a running log" : "a stopped log");
+        CFactoryBench bench;
+        bench.Attach(6, 4321, [](LoggerSettings& s) { s.SetSampleInterval(60); });
+        if (logging)
+            bench.StartLog();
+        std::vector<LoggerSettings> stopped;
+        bench.memory.LogStopped = [&stopped](const LoggerSettings& s) { stopped.push_back(s); };
+        bench.ui.answers.push_back((bench.Folder() / "cal.txt").string());
+        CFactoryCalibration& dialog = bench.Open();
+        bench.Run(dialog.OnClearAndRecord());
+        EXPECT_TRUE(dialog.CloseRequested());
+        if (!logging) {
+            // Only the interval was written: nothing was stopped.
+            EXPECT_TRUE(stopped.empty());
+            continue;
+        }
+        ASSERT_EQ(stopped.size(), 1u);
+        // The block read back after the stop: the logger's own account of it.
+        EXPECT_FALSE(stopped[0].IsLogging());
+        EXPECT_EQ(stopped[0].SerialNumber(), 4321u);
+        EXPECT_EQ(stopped[0].SampleInterval(), 10);
+    }
+}
