@@ -91,7 +91,9 @@ int main(int argc, char* argv[])
     if (const int answered = AnswerHelpOrVersion(argc, argv); answered >= 0)
         return answered;
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName("Vantrel USB");
+    // No display name: the desktop would append it to every title that does not
+    // end with it ("Vantrel USB - Fridge One (000011101) — Vantrel USB", "Save As
+    // — Vantrel USB"); the window and the message boxes name the program themselves.
     QApplication::setDesktopFileName("vantrel-usb");
 
     std::vector<std::string> args;
