@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -276,7 +277,9 @@ TEST_F(HistoryWindow, ReportOnAHistoryIsTheReportOfItsPeriod)
     EXPECT_EQ(app->MainFrame().statusBar()->currentMessage(), "Report saved as " + pdf);
     const QString text = PdfText(pdf);
     for (const char* words : {"Period reported: 2026-06-01 00:00 to 2026-06-03 23:59", "week1.txt", "week2.txt",
-                              "week3.txt", "No readings from 2026-06-01 11:35 to 2026-06-03 08:00."})
+                              "week3.txt", "No readings from 2026-06-01 11:35 to 2026-06-03 08:00.",
+                              // The chart's mark of the join.
+                              "New log"})
         EXPECT_TRUE(text.contains(words)) << words << "\n" << text.toStdString();
 }
 
@@ -415,6 +418,20 @@ TEST_F(HistoryView, AZoomBoxAcrossAGapTakesTheReadingsAtItsEdges)
     Mouse(QEvent::MouseButtonRelease, QPoint(ColumnOf(169200), row + 50), Qt::LeftButton, Qt::NoButton);
     EXPECT_DOUBLE_EQ(view.Chart().XMin(), 8400);
     EXPECT_DOUBLE_EQ(view.Chart().XMax(), 169200);
+}
+
+TEST_F(HistoryView, AScrollStepIsTheIntervalOfTheStretchScrolledThrough)
+{
+    // Readings every 5 minutes after the join: one step moves 5 minutes, not
+    // the first log's 10.
+    const int row = MiddleRow();
+    Mouse(QEvent::MouseButtonPress, QPoint(ColumnOf(7500), row - 50), Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, QPoint(ColumnOf(8400), row + 50), Qt::NoButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, QPoint(ColumnOf(8400), row + 50), Qt::LeftButton, Qt::NoButton);
+    ASSERT_DOUBLE_EQ(view.Chart().XMin(), 7500);
+    view.HorizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_DOUBLE_EQ(view.Chart().XMin(), 7800);
+    EXPECT_DOUBLE_EQ(view.Chart().XMax(), 8700);
 }
 
 TEST_F(HistoryView, TheJoinIsMarkedOnTheChartAndThePageAndTheGapIsNot)
