@@ -12,13 +12,14 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QStatusBar>
+#include <QProgressDialog>
 
 #include <memory>
 
 namespace {
 
 constexpr char kProgram[] = "VantrelGraph 5.01";
+constexpr int kProgressDelayMs = 500;
 
 void Tell(Prompter& prompter, const QString& text, MessageIcon icon = MessageIcon::Warning)
 {
@@ -115,12 +116,20 @@ bool CHistoryOpenCommand::OpenHistory(Archive& archive, const HistoryRequest& re
     auto opened = std::make_shared<OpenedHistory>();
     HistoryFailure failure = HistoryFailure::None;
     {
+        // A year of weekly downloads takes a while to read and check: the
+        // progress shows after half a second.
+        QProgressDialog progress("Reading the logger's downloads from the archive...", QString(), 0, 1,
+                                 &app_.MainFrame());
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(kProgressDelayMs);
+        progress.setAutoClose(false);
+        progress.setAutoReset(false);
         const CBusyCursor busy;
-        QStatusBar* status = app_.MainFrame().statusBar();
-        failure = LoadLoggerHistory(archive, request, opened->History, error, [status](std::size_t done, std::size_t total) {
-            status->showMessage(QString("Reading download %1 of %2 from the archive...").arg(done).arg(total));
-        });
-        status->clearMessage();
+        failure = LoadLoggerHistory(archive, request, opened->History, error,
+                                    [&progress](std::size_t done, std::size_t total) {
+                                        progress.setMaximum(static_cast<int>(total));
+                                        progress.setValue(static_cast<int>(done));
+                                    });
     }
     // What was left out is said whether or not the rest makes a history.
     if (!opened->History.LeftOut.empty()) {

@@ -224,9 +224,6 @@ int main(int argc, char* argv[])
     // of a serial number shown at start, and the program ending once the
     // chart's first frame is painted, so that whole processes can be timed.
     const QString benchHistory = qEnvironmentVariable("VANTREL_BENCH_HISTORY");
-    FirstFrameQuit quitAfterFirstFrame;
-    if (qEnvironmentVariableIsSet("VANTREL_BENCH_FIRST_FRAME"))
-        app.MainFrame().View().Chart().installEventFilter(&quitAfterFirstFrame);
     if (!app.InitInstance(files.value(0), benchHistory.isEmpty()))
         return 1;
     if (!benchHistory.isEmpty()) {
@@ -235,5 +232,10 @@ int main(int argc, char* argv[])
         if (!openHistory.OpenHistory(request))
             return 1;
     }
+    // Watched from here on: a frame painted while the history was read would
+    // be the empty chart's.
+    FirstFrameQuit quitAfterFirstFrame;
+    if (qEnvironmentVariableIsSet("VANTREL_BENCH_FIRST_FRAME"))
+        app.MainFrame().View().Chart().installEventFilter(&quitAfterFirstFrame);
     return QApplication::exec();
 }
