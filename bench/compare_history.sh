@@ -29,27 +29,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export VANTREL_ARCHIVE="$work/archive.sqlite3"
 
-# 52 weeks of 1008 readings each, every week a log of its own set up five
-# minutes after the last ended, and the same readings as one file.
-awk -v dir="$work" 'BEGIN {
-  header = "Freezer,Time,Celsius(\260C),High Alarm,Low Alarm,Serial Number"
-  whole = dir "/year.txt"
-  printf "%s\r\n", header > whole
-  t = mktime("2026 01 05 09 00 00"); n = 0
-  for (w = 0; w < 52; w++) {
-    f = sprintf("%s/week%02d.txt", dir, w + 1)
-    printf "%s\r\n", header > f
-    for (k = 0; k < 1008; k++) {
-      v = -20 + 2 * sin((n + k) / 40)
-      line = sprintf("%s,%.1f,-15.0,-25.0", strftime("%m/%d/%Y %H:%M:%S", t + k * 600), v)
-      printf "%d,%s%s\r\n", k + 1, line, (k == 0 ? ",000000777" : "") > f
-      printf "%d,%s%s\r\n", n + k + 1, line, (n + k == 0 ? ",000000777" : "") > whole
-    }
-    close(f)
-    n += 1008; t += 1008 * 600
-  }
-  close(whole)
-}'
+# 52 weeks of 1008 readings each, and the same readings as one file.
+. bench/history_year.sh
+make_history_year "$work"
 "$tool" archive import "$work"/week*.txt >/dev/null
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }

@@ -361,6 +361,12 @@ void CChart2D::SetCursorMarkerShown(bool shown)
     UpdateOverlay(CursorMarkerRect(cursorX_));
 }
 
+void CChart2D::SetJoinMarks(std::vector<double> xs)
+{
+    joinX_ = std::move(xs);
+    Invalidate();
+}
+
 void CChart2D::SetCursorMarker(double x)
 {
     const QRect before = CursorMarkerRect(cursorX_);

@@ -143,6 +143,14 @@ public:
     double CursorMarker() const { return cursorX_; }
     bool CursorMarkerShown() const { return cursorShown_; }
 
+    // Where one log ends and the next begins without a gap (a history's joins):
+    // a thin dashed vertical line labelled "New log" at the top of each, over
+    // the traces. A gap needs no mark: the traces break there.
+    void SetJoinMarks(std::vector<double> xs);
+    const std::vector<double>& JoinMarks() const { return joinX_; }
+    static constexpr char JoinMarkLabel[] = "New log";
+    static QColor JoinMarkColor() { return QColor(70, 70, 160); }
+
     // Zoom box outline, in widget pixels, drawn over the data.
     void SetZoomBox(const QRect& box);
     void ClearZoomBox();
@@ -208,6 +216,7 @@ private:
     void DrawLegend(QPainter& painter, const Layout& layout) const;
     void DrawFooter(QPainter& painter, const Layout& layout) const;
     void DrawCursorMarker(QPainter& painter, const Layout& layout) const;
+    void DrawJoinMarks(QPainter& painter, const Layout& layout) const;
     QRect CursorMarkerRect(double x) const;
     QRect FooterRect() const;
 
@@ -239,6 +248,7 @@ private:
     bool cursorShown_ = true;
     double cursorX_;
     std::optional<QRect> zoomBox_;
+    std::vector<double> joinX_;
 
     bool repaintOn_ = true;
     bool cacheValid_ = false;

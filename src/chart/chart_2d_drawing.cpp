@@ -306,6 +306,7 @@ void CChart2D::DrawDataLayer(QPainter& painter, const Layout& l) const
     }
 
     DrawTraces(painter, l);
+    DrawJoinMarks(painter, l);
 
     // Frame and axes.
     const double aw = axisWidth_;
@@ -401,6 +402,31 @@ void CChart2D::DrawCursorMarker(QPainter& painter, const Layout& l) const
     painter.setPen(PatternPen(cursorColor_, 1, cursorPattern_));
     const double x = l.XSnapped(cursorX_, sx);
     painter.drawLine(QPointF(x, l.Plot.top()), QPointF(x, l.Plot.bottom() + 1));
+    painter.restore();
+}
+
+void CChart2D::DrawJoinMarks(QPainter& painter, const Layout& l) const
+{
+    if (joinX_.empty())
+        return;
+    const double sx = DeviceScale(painter).first;
+    const QFontMetricsF small(smallFont_);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setFont(smallFont_);
+    const QString label = QString::fromLatin1(JoinMarkLabel);
+    for (const double join : joinX_) {
+        if (join < l.XMin || join > l.XMax)
+            continue;
+        const double x = l.XSnapped(join, sx);
+        painter.setPen(PatternPen(JoinMarkColor(), 1, LinePattern::Dashed));
+        painter.drawLine(QPointF(x, l.Plot.top()), QPointF(x, l.Plot.bottom()));
+        // The label beside the line's top, on its left where the right has no room.
+        const double width = small.horizontalAdvance(label);
+        const double left = x + 3 + width <= l.Plot.right() ? x + 3 : x - 3 - width;
+        painter.setPen(JoinMarkColor());
+        painter.drawText(QRectF(left, l.Plot.top() + 2, width, small.height()), Qt::AlignLeft | Qt::AlignTop, label);
+    }
     painter.restore();
 }
 

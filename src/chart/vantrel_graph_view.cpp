@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -79,13 +80,15 @@ std::pair<double, double> BindAxis(CChart2D& chart, ChartAxis axis, CSeriesData&
     return {min, max};
 }
 
-// "From:- <start>     To:- <end>" of the chart's X range; a space for an empty document.
-QString VisibleTimeSpanText(const CChart2D& chart, long readingCount)
+// "From:- <start>     To:- <end>" of the chart's X range; a space for an empty
+// document. The end is never after the last reading (lastX): an axis that runs
+// on to the end of a period does not make readings of it.
+QString VisibleTimeSpanText(const CChart2D& chart, long readingCount, double lastX)
 {
     // A hair over the X value, so that a time a whole number of seconds long is
     // not taken for the second before it.
     const auto from = chart.ValueToTime(chart.XMin() + 0.000001);
-    const auto to = chart.ValueToTime(chart.XMax() + 0.000001);
+    const auto to = chart.ValueToTime(std::min(chart.XMax(), lastX) + 0.000001);
     if (readingCount < 1 || !from || !to || WallClockSeconds(*from) < 1 || WallClockSeconds(*to) < 1)
         return QStringLiteral(" ");
     return QString::fromStdString("From:- " + FormatFooterTime(*from) + "     To:- " + FormatFooterTime(*to));
@@ -96,6 +99,28 @@ constexpr QSize kCanvas(1024, 768);
 constexpr double kScrollBarUnits = 1e9;
 
 double BarScale(double max) { return std::max(1.0, std::ceil(max / kScrollBarUnits)); }
+
+// The point nearest x, a tie going to the later one; none when x lies more than
+// half a step before the first point or after the last. By the points' X
+// values, so that a history's points, which do not lie one interval apart, are
+// found as a file's are.
+std::optional<std::size_t> NearestPoint(std::span<const double> xs, double x)
+{
+    if (xs.empty())
+        return std::nullopt;
+    const std::size_t n = xs.size();
+    const double firstHalf = n > 1 ? (xs[1] - xs[0]) / 2 : 0.5;
+    const double lastHalf = n > 1 ? (xs[n - 1] - xs[n - 2]) / 2 : 0.5;
+    if (x <= xs[0] - firstHalf || x >= xs[n - 1] + lastHalf)
+        return std::nullopt;
+    const auto at = std::lower_bound(xs.begin(), xs.end(), x);
+    if (at == xs.begin())
+        return 0;
+    if (at == xs.end())
+        return n - 1;
+    const auto i = static_cast<std::size_t>(at - xs.begin());
+    return *at - x <= x - *(at - 1) ? i : i - 1;
+}
 
 } // namespace
 
@@ -152,6 +177,8 @@ QRect CVantrelGraphView::PlotRect() const { return chart_->PlotRect(); }
 void CVantrelGraphView::OnInitialUpdate(CDownloadData& document)
 {
     document_ = &document;
+    breakX_.clear();
+    chart_->SetJoinMarks({});
     SetUpChart(*chart_, flags_);
     BindData();
 }
@@ -186,7 +213,8 @@ void CVantrelGraphView::BindData()
 
 void CVantrelGraphView::ShowVisibleTimeSpan()
 {
-    chart_->SetFooter(VisibleTimeSpanText(*chart_, document_ != nullptr ? document_->ReadingCount : 0));
+    chart_->SetFooter(VisibleTimeSpanText(*chart_, document_ != nullptr ? document_->ReadingCount : 0,
+                                          document_ != nullptr ? document_->LastX() : 0));
 }
 
 void CVantrelGraphView::RebuildTracesMenu()
@@ -300,7 +328,7 @@ void CVantrelGraphView::SyncScrollBars()
     const double hScale = BarScale(hMax_);
     hBar_->setRange(0, static_cast<int>(std::ceil(hMax_ / hScale)));
     hBar_->setPageStep(std::max(1, static_cast<int>(std::lround(xWidth_ / hScale))));
-    hBar_->setSingleStep(std::max(1, static_cast<int>(std::lround((document_ ? document_->Interval : 1) / hScale))));
+    hBar_->setSingleStep(std::max(1, static_cast<int>(std::lround(LineStep() / hScale))));
     hBar_->setValue(static_cast<int>(std::lround(hPos_ / hScale)));
     const double vScale = BarScale(vMax_);
     vBar_->setRange(0, static_cast<int>(std::ceil(vMax_ / vScale)));
@@ -375,7 +403,7 @@ void CVantrelGraphView::OnHScroll(ScrollEvent event, double position)
 {
     if (level_ == 0 || document_ == nullptr)
         return;
-    const double interval = document_->Interval;
+    const double interval = LineStep();
     const auto line = [&](double p) {
         if (p >= 0 && p <= hMax_)
             hPos_ = p;
@@ -520,7 +548,7 @@ void CVantrelGraphView::mousePressEvent(QMouseEvent* event)
     anchor_ = corner_ = p;
     chart_->SetZoomBox(QRect(p, p));
     ZoomLevel& z = zoom_[static_cast<std::size_t>(level_)];
-    z.XMin = static_cast<double>(document_->Interval) * static_cast<double>(chart_->Pick(p).Point);
+    z.XMin = PickedX(p);
     z.YMin = chart_->Map(ChartAxis::Y, p).y();
     z.Y2Min = chart_->Map(ChartAxis::Y2, p).y();
     chart_->SetCursorMarkerShown(false);
@@ -562,7 +590,7 @@ void CVantrelGraphView::mouseReleaseEvent(QMouseEvent* event)
 
     ZoomLevel& z = zoom_[static_cast<std::size_t>(level_)];
     const ZoomLevel& full = zoom_[0];
-    z.XMax = static_cast<double>(document_->Interval) * static_cast<double>(chart_->Pick(corner_).Point);
+    z.XMax = PickedX(corner_);
     if (z.XMin > z.XMax)
         std::swap(z.XMin, z.XMax);
     z.XMax = std::min(z.XMax, full.XMax);
@@ -679,14 +707,17 @@ void CVantrelGraphView::ReadOut(QPoint pixel)
         finish();
         return;
     }
-    const double interval = document_->Interval;
-    const double index = x == 0 ? 0 : std::round(x / interval);
-    if (index < 0 || index > static_cast<double>(chart_->LastPoint(ChartAxis::Y, 0))) {
+    // The reading nearest the cursor by its time; the point that breaks the
+    // lines between a history's stretches is no reading.
+    const std::span<const double> xs = PointXs();
+    const std::optional<std::size_t> nearest =
+        NearestPoint(xs.first(std::min(xs.size(), static_cast<std::size_t>(chart_->LastPoint(ChartAxis::Y, 0) + 1))), x);
+    if (!nearest || std::find(breakX_.begin(), breakX_.end(), xs[*nearest]) != breakX_.end()) {
         ShowVisibleTimeSpan();
         finish();
         return;
     }
-    const auto e = static_cast<std::size_t>(index);
+    const std::size_t e = *nearest;
     const CDownloadData& doc = *document_;
     std::string values = " : ";
     std::string separator;
@@ -706,7 +737,7 @@ void CVantrelGraphView::ReadOut(QPoint pixel)
     };
     append(doc.Primary, CSeriesData::ExtraSet, ChartAxis::Y, 3);
     append(doc.Secondary, CSeriesData::ReadingsSet, ChartAxis::Y2, 0);
-    if (const auto t = chart_->ValueToTime(interval * index + 0.000001))
+    if (const auto t = chart_->ValueToTime(xs[e] + 0.000001))
         chart_->SetFooter(QString::fromStdString(FormatFooterTime(*t)) + FromCp1252(values));
     finish();
 }
@@ -800,5 +831,44 @@ void CVantrelGraphView::PreparePageChart(CChart2D& page) const
         }
         page.SetYRange(axis, min, max);
     }
-    page.SetFooter(VisibleTimeSpanText(page, readingCount));
+    page.SetJoinMarks(screen.JoinMarks());
+    page.SetFooter(VisibleTimeSpanText(page, readingCount, document_ != nullptr ? document_->LastX() : 0));
+}
+
+// ---- points by their X ------------------------------------------------------------
+
+std::span<const double> CVantrelGraphView::PointXs() const
+{
+    if (document_ == nullptr)
+        return {};
+    return document_->Primary.Data.Set(CSeriesData::ReadingsSet).XValues();
+}
+
+double CVantrelGraphView::PickedX(QPoint pixel) const
+{
+    const ChartPick pick = chart_->Pick(pixel);
+    const std::span<const double> xs = PointXs();
+    if (pick.Point < 0 || static_cast<std::size_t>(pick.Point) >= xs.size())
+        return static_cast<double>(document_->Interval) * static_cast<double>(std::max(0L, pick.Point));
+    return xs[static_cast<std::size_t>(pick.Point)];
+}
+
+double CVantrelGraphView::LineStep() const
+{
+    // The distance between the points around the window's start: a file's
+    // interval, and in a history the interval of the stretch scrolled through.
+    if (document_ == nullptr)
+        return 1;
+    const std::span<const double> xs = PointXs();
+    const auto after = std::upper_bound(xs.begin(), xs.end(), hPos_);
+    if (after != xs.begin() && after != xs.end() && *after > *(after - 1))
+        return *after - *(after - 1);
+    return std::max(1, document_->Interval);
+}
+
+void CVantrelGraphView::SetBreaks(std::vector<double> joinX, std::vector<double> gapX)
+{
+    breakX_ = joinX;
+    breakX_.insert(breakX_.end(), gapX.begin(), gapX.end());
+    chart_->SetJoinMarks(std::move(joinX));
 }

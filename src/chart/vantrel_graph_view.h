@@ -15,6 +15,8 @@
 
 #include <array>
 #include <functional>
+#include <span>
+#include <vector>
 
 class CChart2D;
 class CDownloadData;
@@ -57,6 +59,10 @@ public:
     // After every new or opened document: chart set-up, then data binding. The
     // document must outlive the view or the next call.
     void OnInitialUpdate(CDownloadData& document);
+    // A history's breaks, after OnInitialUpdate (which clears them): where one
+    // log joins the next, marked on the chart, and the gaps. The points there
+    // are no readings, and the read-out passes over them.
+    void SetBreaks(std::vector<double> joinX, std::vector<double> gapX);
 
     // The footer line: the time span of the visible X range.
     void ShowVisibleTimeSpan();
@@ -129,6 +135,11 @@ private:
     void EndHScroll(double position);
     void EndVScroll(double position);
     void ReadOut(QPoint pixel);
+    // The points' X values; their X where the pixel picks a point; the
+    // horizontal scroll's line step.
+    std::span<const double> PointXs() const;
+    double PickedX(QPoint pixel) const;
+    double LineStep() const;
     double Step() const;
     void SetBarsShown(bool horizontal, bool vertical);
     void SyncScrollBars();
@@ -141,6 +152,7 @@ private:
     QScrollBar* hBar_;
     QScrollBar* vBar_;
     CDownloadData* document_ = nullptr;
+    std::vector<double> breakX_;
     QPointer<QMenu> tracesMenu_;
     ChartFlags flags_;
 

@@ -148,5 +148,13 @@ CalendarTime CDownloadData::TimeAt(double x) const
 
 double CDownloadData::LastX() const
 {
-    return ReadingCount > 0 ? static_cast<double>(ReadingCount - 1) * Interval : 0.0;
+    if (ReadingCount < 1)
+        return 0.0;
+    // The last point's own X: a file's points lie one interval apart, a
+    // logger's history's do not.
+    const CChartDataSet& readings = Primary.Data.Set(CSeriesData::ReadingsSet);
+    const auto last = static_cast<std::size_t>(ReadingCount - 1);
+    if (Primary.Present && readings.StoredPoints() > last)
+        return readings.X(last);
+    return static_cast<double>(ReadingCount - 1) * Interval;
 }

@@ -29,7 +29,11 @@ QString ProgramName()
 
 std::unique_ptr<Archive> OpenDesktopArchive(std::string& error)
 {
-    const ArchiveChoice choice = DesktopArchiveChoice("VantrelGraph");
+    return OpenDesktopArchive(DesktopArchiveChoice("VantrelGraph"), error);
+}
+
+std::unique_ptr<Archive> OpenDesktopArchive(const ArchiveChoice& choice, std::string& error)
+{
     ArchiveAddress address;
     QString reason;
     if (!DesktopArchiveAddress(choice, address, reason)) {
@@ -112,6 +116,20 @@ int MakeHistoryReportFromCommandLine(const HistoryReportCommandLine& command, co
         return failure == HistoryFailure::NoReadingsInPeriod ? kWrongCommandLine : 1;
     }
 
+    ReportRequest base;
+    base.Title = command.Title.value_or(QString());
+    base.MadeAt = clock.Now();
+    base.Program = ProgramName();
+    if (const auto failed = MakeHistoryReport(*archive, history, base, command.Output)) {
+        err << *failed << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+std::optional<std::string> MakeHistoryReport(Archive& archive, const LoggerHistory& history, ReportRequest base,
+                                             const QString& pdfPath)
+{
     HistoryChart chart;
     BuildHistoryChart(history, chart);
     CVantrelGraphView view;
@@ -119,33 +137,31 @@ int MakeHistoryReportFromCommandLine(const HistoryReportCommandLine& command, co
     QImage fonts(QSize(64, 48), QImage::Format_RGB32);
     view.Chart().RenderInto(fonts);
     view.OnInitialUpdate(chart.Data);
+    view.SetBreaks(chart.JoinX, chart.GapX);
     // The chart spans the period, also where its ends have no readings.
     const double origin = static_cast<double>(chart.Data.StartSeconds());
     const double xMin = static_cast<double>(WallClockSeconds(history.From)) - origin;
     const double xMax = static_cast<double>(WallClockSeconds(history.To)) - origin;
     view.Chart().SetXRange(std::min(xMin, 0.0), std::max({xMax, chart.Data.LastX(), std::min(xMin, 0.0) + 1}));
 
-    ReportRequest base;
-    // The reviews of the period are those of the downloads a review of it
-    // covers ("vantrel review --serial N --from T --to T"): every download of
-    // the logger with readings in the period.
+    // The reviews of the period are those of the downloads a review of it covers.
+    std::string error;
+    std::vector<ArchiveEntry> covered;
+    if (ListPeriodDownloads(archive, history, covered, error)) {
+        base.Archived = ArchivedReportFacts(archive, covered.empty() ? std::string() : PeriodReviewSha256(covered));
+    } else {
+        base.Archived = ArchivedReportFacts(archive, std::string());
+        base.Archived->Note = "the reviews could not be looked up in the archive: " + error;
+    }
+    return WriteHistoryReportPdf(view, history, chart, archive.Describe(), base, pdfPath);
+}
+
+bool ListPeriodDownloads(Archive& archive, const LoggerHistory& history, std::vector<ArchiveEntry>& covered,
+                         std::string& error)
+{
     ArchiveFilter covering;
     covering.SerialNumber = history.SerialNumber;
     covering.From = FormatIsoTimeStamp(history.From);
     covering.To = FormatIsoTimeStamp(history.To);
-    std::vector<ArchiveEntry> covered;
-    if (archive->List(covering, covered, error)) {
-        base.Archived = ArchivedReportFacts(*archive, covered.empty() ? std::string() : PeriodReviewSha256(covered));
-    } else {
-        base.Archived = ArchivedReportFacts(*archive, std::string());
-        base.Archived->Note = "the reviews could not be looked up in the archive: " + error;
-    }
-    base.Title = command.Title.value_or(QString());
-    base.MadeAt = clock.Now();
-    base.Program = ProgramName();
-    if (const auto failed = WriteHistoryReportPdf(view, history, chart, archive->Describe(), base, command.Output)) {
-        err << *failed << '\n';
-        return 1;
-    }
-    return 0;
+    return archive.List(covering, covered, error);
 }

@@ -1,9 +1,12 @@
 // VantrelGraph: draws a download file as a chart.
 
+#include "chart/chart_2d.h"
+#include "chart/vantrel_graph_view.h"
 #include "desktop/qt_file_dialogs.h"
 #include "desktop/qt_prompter.h"
 #include "graph_app/archive_open_command.h"
 #include "graph_app/graph_export.h"
+#include "graph_app/history_open_command.h"
 #include "graph_app/history_report.h"
 #include "graph_app/main_frame.h"
 #include "graph_app/report_command.h"
@@ -17,6 +20,7 @@
 #include <QCommandLineParser>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 #include <iostream>
@@ -110,6 +114,23 @@ void WithoutRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& conte
         qtMessages(type, context, message);
 }
 
+// Ends the program once the widget it watches has painted its first frame.
+class FirstFrameQuit final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !quitting_) {
+            quitting_ = true;
+            // After this paint is done: the frame is whole when the program ends.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool quitting_ = false;
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -195,10 +216,26 @@ int main(int argc, char* argv[])
     const CSystemClock clock;
     CReportCommand makeReport(app, prompter, fileDialogs, clock);
     CArchiveOpenCommand openFromArchive(app, prompter);
+    CHistoryOpenCommand openHistory(app, prompter);
     CReviewCommand markReviewed(app, prompter, makeReport.Action());
     prompter.SetParent(&app.MainFrame());
     fileDialogs.SetParent(&app.MainFrame());
-    if (!app.InitInstance(files.value(0)))
+    // For bench/compare_history_window.sh alone, not for users: the history
+    // of a serial number shown at start, and the program ending once the
+    // chart's first frame is painted, so that whole processes can be timed.
+    const QString benchHistory = qEnvironmentVariable("VANTREL_BENCH_HISTORY");
+    if (!app.InitInstance(files.value(0), benchHistory.isEmpty()))
         return 1;
+    if (!benchHistory.isEmpty()) {
+        HistoryRequest request;
+        request.SerialNumber = benchHistory.toStdString();
+        if (!openHistory.OpenHistory(request))
+            return 1;
+    }
+    // Watched from here on: a frame painted while the history was read would
+    // be the empty chart's.
+    FirstFrameQuit quitAfterFirstFrame;
+    if (qEnvironmentVariableIsSet("VANTREL_BENCH_FIRST_FRAME"))
+        app.MainFrame().View().Chart().installEventFilter(&quitAfterFirstFrame);
     return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "graph_app/report_command.h"
 
+#include "archive/archive.h"
 #include "chart/chart_2d.h"
 #include "chart/vantrel_graph_view.h"
 #include "desktop/archive_setting.h"
@@ -9,6 +10,7 @@
 #include "download_file/download_reader.h"
 #include "download_file/series_data.h"
 #include "graph_app/error_stream_prompter.h"
+#include "graph_app/history_report.h"
 #include "graph_app/main_frame.h"
 #include "graph_app/report_pdf.h"
 #include "graph_app/vantrel_graph_app.h"
@@ -135,24 +137,18 @@ CReportCommand::CReportCommand(CVantrelGraphApp& app, Prompter& prompter, FileDi
 
 void CReportCommand::OnReport()
 {
+    if (app_.Doc().History() != nullptr) {
+        OnHistoryReport();
+        return;
+    }
     const QString dataFile = app_.CurrentDataFilePath();
     if (dataFile.isEmpty()) {
         prompter_.Ask(kReportNeedsOpenFile, MessageIcon::Warning, MessageButtons::Ok);
         return;
     }
-    FileDialogRequest dialog;
-    dialog.Filters = {{"PDF Files", {"*.pdf"}}};
-    dialog.DefaultSuffix = "pdf";
-    dialog.InitialName = QFileInfo(dataFile).completeBaseName() + " report.pdf";
-    // The program's usual start folder, not the data file's: a download opened
-    // from the archive lies in a private copy's folder that goes with it.
-    dialog.Folder = app_.DialogFolder();
-    dialog.MustExist = false;
-    dialog.Title = "Save Report";
-    const std::optional<QString> path = files_.SaveFile(dialog);
+    const std::optional<QString> path = AskReportPath(QFileInfo(dataFile).completeBaseName() + " report.pdf");
     if (!path)
         return;
-    app_.NoteFolderUsed(*path);
 
     const CVantrelGraphView& view = app_.MainFrame().View();
     ReportRequest request;
@@ -174,5 +170,53 @@ void CReportCommand::OnReport()
         prompter_.Ask(*error, MessageIcon::Warning, MessageButtons::Ok);
     else
         // A report is made to be found again: where it went stays in view.
+        app_.MainFrame().statusBar()->showMessage("Report saved as " + QDir::toNativeSeparators(*path));
+}
+
+std::optional<QString> CReportCommand::AskReportPath(const QString& initialName)
+{
+    FileDialogRequest dialog;
+    dialog.Filters = {{"PDF Files", {"*.pdf"}}};
+    dialog.DefaultSuffix = "pdf";
+    dialog.InitialName = initialName;
+    // The program's usual start folder, not the data file's: a download opened
+    // from the archive lies in a private copy's folder that goes with it.
+    dialog.Folder = app_.DialogFolder();
+    dialog.MustExist = false;
+    dialog.Title = "Save Report";
+    std::optional<QString> path = files_.SaveFile(dialog);
+    if (path)
+        app_.NoteFolderUsed(*path);
+    return path;
+}
+
+void CReportCommand::OnHistoryReport()
+{
+    // The report of the history shown: the one "VantrelGraph --report OUT.pdf
+    // --serial N --from T --to T" makes of its period, whatever part is zoomed.
+    const OpenedHistory& shown = *app_.Doc().History();
+    const std::optional<QString> path =
+        AskReportPath(QString::fromStdString(shown.History.SerialNumber) + " history report.pdf");
+    if (!path)
+        return;
+
+    ReportRequest base;
+    base.PageSize = ReportPageSize(app_.Printer().pageLayout().pageSize());
+    base.MadeAt = clock_.Now();
+    base.Program = ProgramName();
+    std::optional<std::string> error;
+    {
+        const CBusyCursor busy;
+        std::string reason;
+        // The archive holds the reviews of the period and its head; without
+        // it the report cannot say what it must.
+        if (const std::unique_ptr<Archive> archive = OpenDesktopArchive(choice_(), reason))
+            error = MakeHistoryReport(*archive, shown.History, base, *path);
+        else
+            error = "The report cannot be made: " + reason + ".";
+    }
+    if (error)
+        prompter_.Ask(*error, MessageIcon::Warning, MessageButtons::Ok);
+    else
         app_.MainFrame().statusBar()->showMessage("Report saved as " + QDir::toNativeSeparators(*path));
 }

@@ -45,9 +45,14 @@ public:
                    ChoiceSource choice = {});
 
     QAction* Action() const { return action_; }
+    // On a logger's history, the report of its whole period.
     void OnReport();
 
 private:
+    void OnHistoryReport();
+    // The save dialog; the path chosen, none when cancelled.
+    std::optional<QString> AskReportPath(const QString& initialName);
+
     CVantrelGraphApp& app_;
     Prompter& prompter_;
     FileDialogs& files_;

@@ -4,6 +4,7 @@
 #include "archive/reviews.h"
 #include "desktop/archive_setting.h"
 #include "desktop/busy_cursor.h"
+#include "graph_app/history_report.h"
 #include "graph_app/main_frame.h"
 #include "graph_app/review_dialog.h"
 #include "graph_app/vantrel_graph_app.h"
@@ -54,12 +55,17 @@ CReviewCommand::CReviewCommand(CVantrelGraphApp& app, Prompter& prompter, QActio
 bool CReviewCommand::Available() const
 {
     // A download from the archive is read from a private copy: there is a data
-    // file, but no path of the user's.
-    return !app_.CurrentDataFilePath().isEmpty() && app_.Doc().PathName().isEmpty();
+    // file, but no path of the user's. A history is all from the archive.
+    return app_.Doc().History() != nullptr ||
+           (!app_.CurrentDataFilePath().isEmpty() && app_.Doc().PathName().isEmpty());
 }
 
 void CReviewCommand::OnMarkReviewed()
 {
+    if (app_.Doc().History() != nullptr) {
+        OnReviewPeriod();
+        return;
+    }
     if (!Available()) {
         Tell(prompter_, "Mark as Reviewed is for a download opened from the archive (File > Open from Archive...).");
         return;
@@ -123,6 +129,66 @@ void CReviewCommand::OnMarkReviewed()
         EntryReviewEvent(choice.Program, entry, dialog.Meaning().toStdString(), dialog.Comment().toStdString());
     std::int64_t id = 0;
     std::string error;
+    {
+        const CBusyCursor busy;
+        if (!archive->AddEvent(event, id, error)) {
+            Tell(prompter_, "The review could not be recorded: " + Text(error) + '.');
+            return;
+        }
+    }
+    Tell(prompter_, QString("Marked as \"%1\" by %2 in the archive.").arg(dialog.Meaning(), Text(event.User)),
+         MessageIcon::Information);
+}
+
+void CReviewCommand::OnReviewPeriod()
+{
+    // As "vantrel archive review --serial N --from T --to T": the review names
+    // every download of the logger with readings in the period, by the digest
+    // of their SHA-256s, and only while the archive holds each as it went in.
+    const LoggerHistory& history = app_.Doc().History()->History;
+    const ArchiveChoice choice = choice_();
+    std::string error;
+    std::unique_ptr<Archive> archive;
+    std::vector<ArchiveEntry> covered;
+    const QString period = Text(FormatIsoTimeStamp(history.From)) + " to " + Text(FormatIsoTimeStamp(history.To));
+    {
+        const CBusyCursor busy;
+        archive = OpenDesktopArchive(choice, error);
+        if (!archive) {
+            Tell(prompter_, "The archive cannot be opened: " + Text(error) + ". Nothing was recorded.");
+            return;
+        }
+        if (!ListPeriodDownloads(*archive, history, covered, error)) {
+            Tell(prompter_, "The archive cannot be read: " + Text(error) + ". Nothing was recorded.");
+            return;
+        }
+        if (covered.empty()) {
+            Tell(prompter_, "The archive in use (" + Text(archive->Describe()) + ") holds no download of logger " +
+                                Text(history.SerialNumber) + " with readings from " + period +
+                                ". Nothing was recorded.");
+            return;
+        }
+        for (const ArchiveEntry& entry : covered) {
+            std::string bytes;
+            if (!archive->Get(entry.Id, bytes, error)) {
+                Tell(prompter_, "Entry " + QString::number(entry.Id) + " (" + Text(entry.FileName) +
+                                    ") in the archive is not as it went in: " + Text(error) +
+                                    ". Nothing was recorded.");
+                return;
+            }
+        }
+    }
+    const std::string serial = NormalisedSerialNumber(history.SerialNumber);
+    const QString subject = Text(history.LoggerName) + ", serial number " + Text(serial) + ", history of " + period +
+                            " (" + QString::number(covered.size()) +
+                            (covered.size() == 1 ? " download)" : " downloads)");
+    CReviewDialog dialog(subject, Text(PeriodReviewSha256(covered)), &app_.MainFrame());
+    if (!runDialog_(dialog) || dialog.Meaning().isEmpty())
+        return;
+    const ArchiveEvent event =
+        PeriodReviewEvent(choice.Program, serial, FormatIsoTimeStamp(history.From), FormatIsoTimeStamp(history.To),
+                          covered, dialog.Meaning().toStdString(), dialog.Comment().toStdString());
+    std::int64_t id = 0;
     {
         const CBusyCursor busy;
         if (!archive->AddEvent(event, id, error)) {

@@ -30,11 +30,14 @@ public:
     QAction* Action() const { return action_; }
     void SetDialogRunner(DialogRunner runner) { runDialog_ = std::move(runner); }
 
-    // The document is a download opened from the archive.
+    // The document is a download opened from the archive, or a logger's history.
     bool Available() const;
+    // On a history, a review of its period.
     void OnMarkReviewed();
 
 private:
+    void OnReviewPeriod();
+
     CVantrelGraphApp& app_;
     Prompter& prompter_;
     ChoiceSource choice_;

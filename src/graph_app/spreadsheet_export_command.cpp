@@ -53,6 +53,16 @@ CSpreadsheetExportCommand::CSpreadsheetExportCommand(CVantrelGraphApp& app, Prom
 
 void CSpreadsheetExportCommand::OnExportToExcel()
 {
+    // The workbook is written from one download file's lines; a history is
+    // drawn from several logs, whose columns and intervals may differ.
+    if (const OpenedHistory* history = app_.Doc().History()) {
+        Tell(prompter_, "Export to Excel writes the readings of one download file, and a logger's history is "
+                        "drawn from several. Open a download with File > Open from Archive... to export it, or "
+                        "write the period's readings as CSV with: vantrel archive history --serial " +
+                            history->History.SerialNumber + " --from \"" + FormatIsoTimeStamp(history->History.From) +
+                            "\" --to \"" + FormatIsoTimeStamp(history->History.To) + "\" --csv -o FILE");
+        return;
+    }
     const QString dataFile = app_.CurrentDataFilePath();
     if (dataFile.isEmpty()) {
         prompter_.Show(msg::ExportNeedsOpenFile);

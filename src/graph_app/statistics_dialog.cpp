@@ -56,8 +56,9 @@ void ShowTimesAsTheFooter(StatsTable& table, const std::vector<TraceFigures>& tr
 
 } // namespace
 
-CStatisticsDialog::CStatisticsDialog(const CDownloadData& document, double xMin, double xMax, QWidget* parent)
-    : QDialog(parent), data_(document), xMin_(xMin), xMax_(xMax), form_(new QFormLayout), range_(new QLabel(this)),
+CStatisticsDialog::CStatisticsDialog(const CDownloadData& document, double xMin, double xMax, QWidget* parent,
+                                     Figures figures)
+    : QDialog(parent), data_(document), xMin_(xMin), xMax_(xMax), figures_(std::move(figures)), form_(new QFormLayout), range_(new QLabel(this)),
       table_(new QTableWidget(this)),
       energy_(new QDoubleSpinBox(this)), copy_(new QPushButton("&Copy", this))
 {
@@ -111,14 +112,27 @@ void CStatisticsDialog::FitToContents()
 
 void CStatisticsDialog::Refresh()
 {
-    const ReadingRange range = ReadingsBetween(data_, xMin_, xMax_);
-    if (range.Last >= range.First) {
-        const auto at = [&](long i) { return ShownTime(data_.TimeAt(static_cast<double>(i) * data_.Interval)); };
-        range_->setText(at(range.First) + " to " + at(range.Last));
+    std::vector<TraceFigures> traces;
+    if (figures_) {
+        traces = figures_(energy_->value());
+        const auto first = traces.empty() ? std::nullopt : traces.front().First;
+        const auto last = traces.empty() ? std::nullopt : traces.front().Last;
+        range_->setText(first && last ? ShownTime(*first) + " to " + ShownTime(*last) : QString("none"));
     } else {
-        range_->setText("none");
+        const ReadingRange range = ReadingsBetween(data_, xMin_, xMax_);
+        if (range.Last >= range.First) {
+            // By the points' own times, which is what the chart shows.
+            const auto xs = data_.Primary.Data.Set(CSeriesData::ReadingsSet).XValues();
+            const auto at = [&](long i) {
+                const auto k = static_cast<std::size_t>(i);
+                return ShownTime(data_.TimeAt(k < xs.size() ? xs[k] : static_cast<double>(i) * data_.Interval));
+            };
+            range_->setText(at(range.First) + " to " + at(range.Last));
+        } else {
+            range_->setText("none");
+        }
+        traces = ComputeReadingsStats(data_, range, energy_->value());
     }
-    const std::vector<TraceFigures> traces = ComputeReadingsStats(data_, range, energy_->value());
     // Only a temperature has a mean kinetic temperature (a carbon monoxide or
     // pressure file has none to set the energy of).
     form_->setRowVisible(energy_, std::any_of(traces.begin(), traces.end(), [](const TraceFigures& t) {

@@ -6,19 +6,30 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <vector>
+
 class CDownloadData;
 class QDoubleSpinBox;
 class QFormLayout;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+struct TraceFigures;
 
 class CStatisticsDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    // The readings from xMin to xMax seconds after the first one.
-    CStatisticsDialog(const CDownloadData& document, double xMin, double xMax, QWidget* parent = nullptr);
+    // The figures of the readings shown for an activation energy, where the
+    // document's readings are not one file's (a logger's history, whose
+    // figures never run across a break).
+    using Figures = std::function<std::vector<TraceFigures>(double activationEnergy)>;
+
+    // The readings from xMin to xMax seconds after the first one; figures, when
+    // given, computes them instead.
+    CStatisticsDialog(const CDownloadData& document, double xMin, double xMax, QWidget* parent = nullptr,
+                      Figures figures = {});
 
     QTableWidget* Table() const { return table_; }
     QDoubleSpinBox* ActivationEnergy() const { return energy_; }
@@ -33,6 +44,7 @@ private:
     const CDownloadData& data_;
     double xMin_;
     double xMax_;
+    Figures figures_;
     QFormLayout* form_;
     QLabel* range_;
     QTableWidget* table_;

@@ -7,6 +7,7 @@
 #include "graph_app/graph_export.h"
 #include "graph_app/main_frame.h"
 #include "graph_app/statistics_dialog.h"
+#include "history/history_figures.h"
 #include "logger/prompter.h"
 
 #include <QPageSetupDialog>
@@ -20,6 +21,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <cmath>
 
 namespace {
 
@@ -65,7 +68,7 @@ CVantrelGraphApp::CVantrelGraphApp(Prompter& prompter, FileDialogs& files, UrlOp
 
 CVantrelGraphApp::~CVantrelGraphApp() = default;
 
-bool CVantrelGraphApp::InitInstance(const QString& commandLineFile)
+bool CVantrelGraphApp::InitInstance(const QString& commandLineFile, bool askForFile)
 {
     // The settings live under the company's key. No display name is given: the
     // Linux desktops append one to every window title that does not end with it,
@@ -79,7 +82,7 @@ bool CVantrelGraphApp::InitInstance(const QString& commandLineFile)
     else if (!OpenDocumentFile(commandLineFile))
         return false;
     frame_->show();
-    if (commandLineFile.isEmpty())
+    if (commandLineFile.isEmpty() && askForFile)
         OnFileOpen();
     return true;
 }
@@ -113,6 +116,12 @@ bool CVantrelGraphApp::OpenDocumentFile(const QString& path)
 void CVantrelGraphApp::OpenArchivedDocument(const QString& dataFile, const QString& title)
 {
     doc_.OnOpenArchived(dataFile, title);
+    UpdateViews();
+}
+
+void CVantrelGraphApp::OpenHistoryDocument(std::shared_ptr<const OpenedHistory> history, const QString& title)
+{
+    doc_.OnOpenHistory(std::move(history), title);
     UpdateViews();
 }
 
@@ -219,14 +228,29 @@ void CVantrelGraphApp::NoteFolderUsed(const QString& chosenFile)
 void CVantrelGraphApp::OnStatistics()
 {
     const CChart2D& chart = frame_->View().Chart();
-    CStatisticsDialog dialog(doc_.Data(), chart.XMin(), chart.XMax(), frame_.get());
-    dialog.exec();
+    CStatisticsDialog::Figures figures;
+    if (const OpenedHistory* history = doc_.History()) {
+        // Each stretch's figures over what is shown, put together: never across a break.
+        const auto origin = history->Chart.Data.StartSeconds();
+        const auto from = origin + static_cast<std::int64_t>(std::ceil(chart.XMin()));
+        const auto to = origin + static_cast<std::int64_t>(std::floor(chart.XMax()));
+        figures = [history, from, to](double energy) {
+            return CombineStretchFigures(ComputeStretchFigures(history->History, from, to, energy), energy);
+        };
+    }
+    CStatisticsDialog dialog(doc_.Data(), chart.XMin(), chart.XMax(), frame_.get(), std::move(figures));
+    if (statisticsShown_)
+        statisticsShown_(dialog);
+    else
+        dialog.exec();
 }
 
 void CVantrelGraphApp::UpdateViews()
 {
     frame_->SetDocumentTitle(doc_.Title());
     frame_->View().OnInitialUpdate(doc_.Data());
+    if (const OpenedHistory* history = doc_.History())
+        frame_->View().SetBreaks(history->Chart.JoinX, history->Chart.GapX);
     frame_->UpdateChartToggles();
 }
 

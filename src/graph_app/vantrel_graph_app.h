@@ -12,6 +12,7 @@
 #include <memory>
 
 class CMainFrame;
+class CStatisticsDialog;
 class FileDialogs;
 class Prompter;
 class QPrinter;
@@ -31,7 +32,9 @@ public:
     // settings, the named file (or an empty document), the window shown; then,
     // when no file was named, File Open.
     // False, and the program ends, when the named file cannot be opened at all.
-    bool InitInstance(const QString& commandLineFile);
+    // askForFile false: no File Open without a named file (the program shows
+    // something else first).
+    bool InitInstance(const QString& commandLineFile, bool askForFile = true);
 
     // Opens the file as the document; false (after a message, the document as it
     // was) when the file cannot be opened at all. A file the reader rejects still
@@ -42,6 +45,9 @@ public:
     // at dataFile, under the title given. Neither the recent-file list nor the
     // file dialogs' folder learn of the copy.
     void OpenArchivedDocument(const QString& dataFile, const QString& title);
+    // Shows a logger's history under the title given. It never enters the
+    // recent-file list: the list opens files.
+    void OpenHistoryDocument(std::shared_ptr<const OpenedHistory> history, const QString& title);
     // File Open: the dialog, then the file chosen.
     void OnFileOpen();
     void OnOpenRecentFile(int index);
@@ -60,8 +66,11 @@ public:
     // "Export to PDF...": the save dialog, then the page as shown into the file.
     void OnExportPdf();
     QPrinter& Printer() { return *printer_; }
-    // "Statistics...": the figures of the visible time range in a dialog.
+    // "Statistics...": the figures of the visible time range in a dialog; on a
+    // history, each stretch's put together, never across a break.
     void OnStatistics();
+    // Shows the statistics dialog (exec() unless set). Tests look at it here.
+    void SetStatisticsRunner(std::function<void(CStatisticsDialog&)> run) { statisticsShown_ = std::move(run); }
 
     // Where a file dialog starts: the open file's folder, else the folder of the
     // last file chosen in any of the program's dialogs (kept in the settings),
@@ -89,6 +98,7 @@ private:
     CRecentFileList recentFiles_;
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<QPrinter> printer_;
+    std::function<void(CStatisticsDialog&)> statisticsShown_;
 };
 
 // The installed user manual, or the one in the source tree when the program runs

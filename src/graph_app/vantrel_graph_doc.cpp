@@ -24,6 +24,7 @@ void CVantrelGraphDoc::Reset()
     currentDataFilePath_.clear();
     data_.Reset();
     facts_ = {};
+    history_.reset();
 }
 
 bool CVantrelGraphDoc::OnOpenDocument(const QString& path)
@@ -43,5 +44,15 @@ bool CVantrelGraphDoc::OnOpenArchived(const QString& dataFile, const QString& ti
     OnOpenDocument(dataFile);
     pathName_.clear();
     title_ = title;
+    return true;
+}
+
+bool CVantrelGraphDoc::OnOpenHistory(std::shared_ptr<const OpenedHistory> history, const QString& title)
+{
+    Reset();
+    pathName_.clear();
+    title_ = title;
+    history_ = std::move(history);
+    data_ = history_->Chart.Data;
     return true;
 }

@@ -4,11 +4,22 @@
 // failed load leaves it empty.
 
 #include "download_file/series_data.h"
+#include "history/history_chart.h"
+#include "history/logger_history.h"
 #include "readings_stats/file_digest.h"
 
 #include <QString>
 
+#include <memory>
+
 class Prompter;
+
+// A logger's history from the archive, as the window shows it: the time line
+// and the chart document drawn from it.
+struct OpenedHistory {
+    LoggerHistory History;
+    HistoryChart Chart;
+};
 
 class CVantrelGraphDoc {
 public:
@@ -25,6 +36,9 @@ public:
     // The same for a download taken from the archive into a copy at dataFile:
     // the title names the download, and there is no path of the user's.
     bool OnOpenArchived(const QString& dataFile, const QString& title);
+    // A logger's history: the chart document is history's, the title names
+    // the logger and period; there is no data file.
+    bool OnOpenHistory(std::shared_ptr<const OpenedHistory> history, const QString& title);
     void Reset();
 
     // The file's name for the window title; "Untitled" for a new document.
@@ -36,12 +50,15 @@ public:
     // The digest and serial number of the bytes the readings were read from;
     // empty when nothing is open.
     const DownloadFileFacts& FileFacts() const { return facts_; }
+    // The history shown; null when the document is a file's (or empty).
+    const OpenedHistory* History() const { return history_.get(); }
 
 private:
     QString& currentDataFilePath_;
     Prompter& prompter_;
     CDownloadData data_;
     DownloadFileFacts facts_;
+    std::shared_ptr<const OpenedHistory> history_;
     QString title_;
     QString pathName_;
 };
