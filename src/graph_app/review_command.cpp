@@ -40,7 +40,7 @@ CReviewCommand::CReviewCommand(CVantrelGraphApp& app, Prompter& prompter, QActio
     if (!choice_)
         choice_ = [] { return DesktopArchiveChoice(kProgram); };
     CMainFrame& frame = app.MainFrame();
-    action_ = new QAction("Mark as &Reviewed...", &frame);
+    action_ = new QAction("&Mark as Reviewed...", &frame);
     action_->setStatusTip("Record in the archive that you reviewed the download shown");
     QMenu* menu = frame.FileMenu();
     const QList<QAction*> actions = menu->actions();
@@ -67,7 +67,8 @@ void CReviewCommand::OnMarkReviewed()
         return;
     }
     if (!Available()) {
-        Tell(prompter_, "Mark as Reviewed is for a download opened from the archive (File > Open from Archive...).");
+        Tell(prompter_, "Mark as Reviewed is for a download or a logger's history opened from the archive "
+                        "(File > Open from Archive... or Open Logger History...).");
         return;
     }
     // The private copy holds the bytes the archive gave, checked against their

@@ -133,7 +133,7 @@ TEST_F(MarkAsReviewed, OfferedAfterReportForADownloadFromTheArchiveAlone)
     const qsizetype report = actions.indexOf(report_->Action());
     ASSERT_GE(report, 0);
     EXPECT_EQ(actions.value(report + 1), review_->Action());
-    EXPECT_EQ(review_->Action()->text(), "Mark as &Reviewed...");
+    EXPECT_EQ(review_->Action()->text(), "&Mark as Reviewed...");
 
     // The same bytes opened as the user's own file are not what the archive shows.
     EXPECT_FALSE(Offered());

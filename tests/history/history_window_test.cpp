@@ -3,6 +3,7 @@
 
 #include "history_fixtures.h"
 
+#include "archive/reviews.h"
 #include "chart/chart_2d.h"
 #include "chart/english_time.h"
 #include "chart/vantrel_graph_view.h"
@@ -15,9 +16,8 @@
 #include "graph_app/review_dialog.h"
 #include "graph_app/spreadsheet_export_command.h"
 #include "graph_app/statistics_dialog.h"
-#include "graph_app/workbook_opener.h"
-#include "archive/reviews.h"
 #include "graph_app/vantrel_graph_app.h"
+#include "graph_app/workbook_opener.h"
 #include "history/history_chart.h"
 #include "support/desktop_fakes.h"
 #include "support/scripted_prompter.h"
@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 namespace {
@@ -148,7 +149,7 @@ protected:
     int listed = 0;
 };
 
-TEST_F(HistoryWindow, TheMenuItemFollowsOpenFromArchiveWithAMnemonicOfItsOwn)
+TEST_F(HistoryWindow, TheMenuItemFollowsOpenFromArchiveAndNoTwoFileItemsShareAMnemonic)
 {
     const QList<QAction*> actions = app->MainFrame().FileMenu()->actions();
     const qsizetype archiveAt = actions.indexOf(fromArchive->Action());
@@ -156,12 +157,15 @@ TEST_F(HistoryWindow, TheMenuItemFollowsOpenFromArchiveWithAMnemonicOfItsOwn)
     ASSERT_LT(archiveAt + 1, actions.size());
     EXPECT_EQ(actions[archiveAt + 1], command->Action());
     EXPECT_EQ(command->Action()->text(), "Open Logger &History...");
-    // No sibling shares its mnemonic, H.
+    // With every command of the program in the menu, a shared letter would make
+    // Alt+F and the letter cycle between two items instead of choosing one.
+    std::map<QChar, QString> taken;
     for (const QAction* a : actions) {
         const qsizetype amp = a->text().indexOf('&');
-        if (a != command->Action() && amp >= 0 && amp + 1 < a->text().size()) {
-            EXPECT_NE(a->text()[amp + 1].toLower(), QChar('h')) << a->text().toStdString();
-        }
+        if (amp < 0 || amp + 1 >= a->text().size())
+            continue;
+        const auto [at, fresh] = taken.emplace(a->text()[amp + 1].toLower(), a->text());
+        EXPECT_TRUE(fresh) << a->text().toStdString() << " shares its mnemonic with " << at->second.toStdString();
     }
 }
 
