@@ -2,7 +2,8 @@
 // The archive as a record, written once for both stores: the events table,
 // the chain that links every entry and event, the canonical form a record is
 // hashed in, and the checks verify makes. Used by the store (archive_store.cpp)
-// within its transactions; not for other callers.
+// within its transactions, and by the event spool for the field form its
+// files share with the canonical form; not for other callers.
 
 #include "archive/archive.h"
 #include "archive/sql_connection.h"
@@ -11,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The statements that take schema version 1 to 2: chain columns on entries,
@@ -18,6 +20,21 @@
 std::vector<std::string> SchemaVersion2Steps(const SqlConnection& c);
 // The tables each version has; an archive lacking one is damaged.
 std::vector<std::string> ArchiveTables(int version);
+
+// The columns of the downloads table an entry is read from (without its
+// traces), in the order EntryFromRow takes them.
+inline constexpr std::string_view kEntryColumns =
+    "id, sha256, file_bytes, file_name, serial_number, logger_name, model, logger_type, type_code, first_reading, "
+    "last_reading, interval_seconds, readings, missing, excursions, added_at, computer, user_name, program, how, "
+    "summary_rule";
+// An entry (without its traces) from a row of kEntryColumns.
+ArchiveEntry EntryFromRow(const SqlRow& row);
+
+// One field of a canonical form: its name, its length and its bytes, so a
+// value can hold any byte, line breaks included.
+void CanonicalField(std::string& out, std::string_view name, std::string_view value);
+// Bytes as lower-case hex, for a field whose value is binary.
+std::string HexOfBytes(std::string_view bytes);
 
 // The bytes a record's hash is taken over: every field it shows, each with its
 // name and length, so no two records share a form. An entry's figures are

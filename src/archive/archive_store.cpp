@@ -101,36 +101,6 @@ std::vector<std::string> SchemaVersion1(const SqlConnection& c)
     };
 }
 
-constexpr std::string_view kEntryColumns =
-    "id, sha256, file_bytes, file_name, serial_number, logger_name, model, logger_type, type_code, first_reading, "
-    "last_reading, interval_seconds, readings, missing, excursions, added_at, computer, user_name, program, how";
-
-ArchiveEntry EntryOf(const SqlRow& r)
-{
-    ArchiveEntry e;
-    e.Id = IntegerOf(r[0]);
-    e.Sha256 = TextOf(r[1]);
-    e.FileBytes = IntegerOf(r[2]);
-    e.FileName = TextOf(r[3]);
-    e.SerialNumber = TextOf(r[4]);
-    e.LoggerName = TextOf(r[5]);
-    e.Model = TextOf(r[6]);
-    e.LoggerType = TextOf(r[7]);
-    e.TypeCode = static_cast<int>(IntegerOf(r[8]));
-    e.FirstReading = TextOf(r[9]);
-    e.LastReading = TextOf(r[10]);
-    e.Interval = static_cast<int>(IntegerOf(r[11]));
-    e.Readings = static_cast<long>(IntegerOf(r[12]));
-    e.Missing = static_cast<long>(IntegerOf(r[13]));
-    e.Excursions = static_cast<long>(IntegerOf(r[14]));
-    e.Origin.At = IntegerOf(r[15]);
-    e.Origin.Computer = TextOf(r[16]);
-    e.Origin.User = TextOf(r[17]);
-    e.Origin.Program = TextOf(r[18]);
-    e.Origin.How = TextOf(r[19]);
-    return e;
-}
-
 class CSqlArchive final : public Archive {
 public:
     CSqlArchive(std::unique_ptr<SqlConnection> connection, std::string description)
@@ -266,7 +236,7 @@ public:
             return false;
         entries.clear();
         for (const SqlRow& row : rows)
-            if (ArchiveEntry e = EntryOf(row); !filter.NameContains || NameContains(e.LoggerName, *filter.NameContains))
+            if (ArchiveEntry e = EntryFromRow(row); !filter.NameContains || NameContains(e.LoggerName, *filter.NameContains))
                 entries.push_back(std::move(e));
         return true;
     }
