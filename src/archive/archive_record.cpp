@@ -518,40 +518,46 @@ bool ParseArchiveEventTime(const std::string& text, bool endOfDay, std::int64_t&
     return true;
 }
 
+void CFilteredSelect::Where(std::string_view condition, std::string value)
+{
+    values_.push_back(std::move(value));
+    sql_ += " AND ";
+    sql_ += condition;
+    sql_ += "$" + std::to_string(values_.size());
+}
+
+bool CFilteredSelect::Run(SqlConnection& db, SqlRows& rows, std::string& error) const
+{
+    std::vector<SqlParam> params;
+    for (const std::string& v : values_)
+        params.push_back(SqlParam::Text(v));
+    return db.Execute(sql_, params, &rows, error);
+}
+
 bool SelectEvents(SqlConnection& db, const ArchiveEventFilter& filter, std::vector<ArchiveEvent>& events,
                   std::string& error)
 {
-    std::string sql = "SELECT " + std::string(kEventColumns) + " FROM events WHERE 1 = 1";
-    std::vector<std::string> values;
-    auto condition = [&](std::string_view text, std::string value) {
-        values.push_back(std::move(value));
-        sql += " AND ";
-        sql += text;
-        sql += "$" + std::to_string(values.size());
-    };
+    CFilteredSelect select("SELECT " + std::string(kEventColumns) + " FROM events");
     if (filter.SerialNumber)
-        condition("serial_number = ", NormalisedSerialNumber(*filter.SerialNumber));
+        select.Where("serial_number = ", NormalisedSerialNumber(*filter.SerialNumber));
     if (filter.Kind)
-        condition("kind = ", *filter.Kind);
+        select.Where("kind = ", *filter.Kind);
     if (filter.EntryId)
-        condition("entry_id = ", Number(*filter.EntryId));
+        select.Where("entry_id = ", Number(*filter.EntryId));
     std::int64_t t = 0;
     if (filter.From) {
         if (!ParseArchiveEventTime(*filter.From, false, t, error))
             return false;
-        condition("at_utc >= ", Number(t));
+        select.Where("at_utc >= ", Number(t));
     }
     if (filter.To) {
         if (!ParseArchiveEventTime(*filter.To, true, t, error))
             return false;
-        condition("at_utc <= ", Number(t));
+        select.Where("at_utc <= ", Number(t));
     }
-    sql += " ORDER BY chain_position";
-    std::vector<SqlParam> params;
-    for (const std::string& v : values)
-        params.push_back(SqlParam::Text(v));
+    select.Append(" ORDER BY chain_position");
     SqlRows rows;
-    if (!db.Execute(sql, params, &rows, error))
+    if (!select.Run(db, rows, error))
         return false;
     events.clear();
     for (const SqlRow& r : rows)

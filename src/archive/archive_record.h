@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The statements that take schema version 1 to 2: chain columns on entries,
@@ -46,6 +47,22 @@ std::string CanonicalEvent(const ArchiveEvent& event, std::int64_t position);
 std::string ChainHash(const std::string& canonical, const std::string& previousHash);
 // The previous hash of the chain's first record.
 inline const std::string kChainStart(64, '0');
+
+// A SELECT narrowed by conditions that each take a value as a parameter
+// ($1, $2, ... in the order they are added), for listing entries and events.
+class CFilteredSelect {
+public:
+    explicit CFilteredSelect(std::string select) : sql_(std::move(select) + " WHERE 1 = 1") {}
+    // " AND " + condition + its parameter: condition ends in the comparison ("kind = ").
+    void Where(std::string_view condition, std::string value);
+    // Text as it is: a condition without a value, the ORDER BY.
+    void Append(std::string_view text) { sql_ += text; }
+    bool Run(SqlConnection& db, SqlRows& rows, std::string& error) const;
+
+private:
+    std::string sql_;
+    std::vector<std::string> values_;
+};
 
 // An entry with its traces as the archive keeps it; false with an error
 // naming the id when there is none.

@@ -205,16 +205,9 @@ public:
 
     bool List(const ArchiveFilter& filter, std::vector<ArchiveEntry>& entries, std::string& error) override
     {
-        std::string sql = "SELECT " + std::string(kEntryColumns) + " FROM downloads WHERE 1 = 1";
-        std::vector<std::string> values;
-        auto condition = [&](std::string_view text, std::string value) {
-            values.push_back(std::move(value));
-            sql += " AND ";
-            sql += text;
-            sql += "$" + std::to_string(values.size());
-        };
+        CFilteredSelect select("SELECT " + std::string(kEntryColumns) + " FROM downloads");
         if (filter.SerialNumber)
-            condition("serial_number = ", NormalisedSerialNumber(*filter.SerialNumber));
+            select.Where("serial_number = ", NormalisedSerialNumber(*filter.SerialNumber));
         // The name is matched here, not by the database: see name_fold.h.
         if (filter.NameContains && NameLength(*filter.NameContains) > kMaxNamePatternCharacters) {
             error = "the name to look for is longer than " + std::to_string(kMaxNamePatternCharacters) +
@@ -222,17 +215,14 @@ public:
             return false;
         }
         if (filter.From)
-            condition("last_reading >= ", *filter.From);
+            select.Where("last_reading >= ", *filter.From);
         if (filter.To)
-            condition("first_reading <= ", *filter.To);
+            select.Where("first_reading <= ", *filter.To);
         if (filter.WithExcursions)
-            sql += " AND excursions > 0";
-        sql += " ORDER BY id";
-        std::vector<SqlParam> params;
-        for (const std::string& v : values)
-            params.push_back(SqlParam::Text(v));
+            select.Append(" AND excursions > 0");
+        select.Append(" ORDER BY id");
         SqlRows rows;
-        if (!db_->Execute(sql, params, &rows, error))
+        if (!select.Run(*db_, rows, error))
             return false;
         entries.clear();
         for (const SqlRow& row : rows)
