@@ -54,22 +54,6 @@ std::optional<double> RealOf(const std::optional<std::string>& text)
 
 std::string TextOf(const std::optional<std::string>& text) { return text.value_or(""); }
 
-// One field of a canonical form: its name, its length and its bytes.
-void Field(std::string& out, std::string_view name, std::string_view value)
-{
-    out += name;
-    out += '=';
-    out += std::to_string(value.size());
-    out += ':';
-    out += value;
-    out += '\n';
-}
-
-std::string Hex(std::string_view bytes)
-{
-    return ToHex({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-}
-
 // A set-up's changes are kept one a line; a line break within one (there is
 // none in the program's own words) is kept as a space.
 std::string JoinChanges(const std::vector<std::string>& changes)
@@ -128,6 +112,18 @@ ArchiveEvent EventOf(const SqlRow& r)
     return e;
 }
 
+// What every record's canonical form begins with: which kind of record it
+// is, its id and its place in the chain.
+std::string CanonicalStart(std::string_view kind, std::int64_t id, std::int64_t position)
+{
+    std::string out = "vantrel archive ";
+    out += kind;
+    out += '\n';
+    CanonicalField(out, "id", Number(id));
+    CanonicalField(out, "position", Number(position));
+    return out;
+}
+
 std::string RecordName(bool event, std::int64_t id) { return (event ? "event " : "entry ") + Number(id); }
 
 std::string UtcText(std::int64_t seconds)
@@ -150,6 +146,48 @@ bool Near(const std::optional<double>& a, const std::optional<double>& b)
 }
 
 } // namespace
+
+void CanonicalField(std::string& out, std::string_view name, std::string_view value)
+{
+    out += name;
+    out += '=';
+    out += std::to_string(value.size());
+    out += ':';
+    out += value;
+    out += '\n';
+}
+
+std::string HexOfBytes(std::string_view bytes)
+{
+    return ToHex({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
+
+ArchiveEntry EntryFromRow(const SqlRow& r)
+{
+    ArchiveEntry e;
+    e.Id = IntegerOf(r[0]);
+    e.Sha256 = TextOf(r[1]);
+    e.FileBytes = IntegerOf(r[2]);
+    e.FileName = TextOf(r[3]);
+    e.SerialNumber = TextOf(r[4]);
+    e.LoggerName = TextOf(r[5]);
+    e.Model = TextOf(r[6]);
+    e.LoggerType = TextOf(r[7]);
+    e.TypeCode = static_cast<int>(IntegerOf(r[8]));
+    e.FirstReading = TextOf(r[9]);
+    e.LastReading = TextOf(r[10]);
+    e.Interval = static_cast<int>(IntegerOf(r[11]));
+    e.Readings = static_cast<long>(IntegerOf(r[12]));
+    e.Missing = static_cast<long>(IntegerOf(r[13]));
+    e.Excursions = static_cast<long>(IntegerOf(r[14]));
+    e.Origin.At = IntegerOf(r[15]);
+    e.Origin.Computer = TextOf(r[16]);
+    e.Origin.User = TextOf(r[17]);
+    e.Origin.Program = TextOf(r[18]);
+    e.Origin.How = TextOf(r[19]);
+    e.SummaryRule = static_cast<int>(IntegerOf(r[20]));
+    return e;
+}
 
 std::vector<std::string> SchemaVersion2Steps(const SqlConnection& c)
 {
@@ -202,46 +240,44 @@ std::vector<std::string> ArchiveTables(int version)
 
 std::string CanonicalEntry(const ArchiveEntry& e, std::int64_t position)
 {
-    std::string out = "vantrel archive entry\n";
-    Field(out, "id", Number(e.Id));
-    Field(out, "position", Number(position));
-    Field(out, "sha256", e.Sha256);
-    Field(out, "file_bytes", Number(e.FileBytes));
-    Field(out, "file_name", e.FileName);
-    Field(out, "serial_number", e.SerialNumber);
-    Field(out, "logger_name", e.LoggerName);
-    Field(out, "model", e.Model);
-    Field(out, "logger_type", e.LoggerType);
-    Field(out, "type_code", Number(e.TypeCode));
-    Field(out, "first_reading", e.FirstReading);
-    Field(out, "last_reading", e.LastReading);
-    Field(out, "interval", Number(e.Interval));
-    Field(out, "readings", Number(e.Readings));
-    Field(out, "missing", Number(e.Missing));
-    Field(out, "excursions", Number(e.Excursions));
-    Field(out, "added_at", Number(e.Origin.At));
-    Field(out, "computer", e.Origin.Computer);
-    Field(out, "user", e.Origin.User);
-    Field(out, "program", e.Origin.Program);
-    Field(out, "how", e.Origin.How);
-    Field(out, "summary_rule", Number(e.SummaryRule));
-    Field(out, "traces", Number(static_cast<std::int64_t>(e.Traces.size())));
+    std::string out = CanonicalStart("entry", e.Id, position);
+    CanonicalField(out, "sha256", e.Sha256);
+    CanonicalField(out, "file_bytes", Number(e.FileBytes));
+    CanonicalField(out, "file_name", e.FileName);
+    CanonicalField(out, "serial_number", e.SerialNumber);
+    CanonicalField(out, "logger_name", e.LoggerName);
+    CanonicalField(out, "model", e.Model);
+    CanonicalField(out, "logger_type", e.LoggerType);
+    CanonicalField(out, "type_code", Number(e.TypeCode));
+    CanonicalField(out, "first_reading", e.FirstReading);
+    CanonicalField(out, "last_reading", e.LastReading);
+    CanonicalField(out, "interval", Number(e.Interval));
+    CanonicalField(out, "readings", Number(e.Readings));
+    CanonicalField(out, "missing", Number(e.Missing));
+    CanonicalField(out, "excursions", Number(e.Excursions));
+    CanonicalField(out, "added_at", Number(e.Origin.At));
+    CanonicalField(out, "computer", e.Origin.Computer);
+    CanonicalField(out, "user", e.Origin.User);
+    CanonicalField(out, "program", e.Origin.Program);
+    CanonicalField(out, "how", e.Origin.How);
+    CanonicalField(out, "summary_rule", Number(e.SummaryRule));
+    CanonicalField(out, "traces", Number(static_cast<std::int64_t>(e.Traces.size())));
     for (const ArchiveTraceSummary& t : e.Traces) {
-        Field(out, "trace", t.Name);
-        Field(out, "units", t.Units);
-        Field(out, "readings", Number(t.Readings));
-        Field(out, "missing", Number(t.Missing));
-        Field(out, "min", RealText(t.Min));
-        Field(out, "max", RealText(t.Max));
-        Field(out, "mean", RealText(t.Mean));
-        Field(out, "levels", Number(static_cast<std::int64_t>(t.Levels.size())));
+        CanonicalField(out, "trace", t.Name);
+        CanonicalField(out, "units", t.Units);
+        CanonicalField(out, "readings", Number(t.Readings));
+        CanonicalField(out, "missing", Number(t.Missing));
+        CanonicalField(out, "min", RealText(t.Min));
+        CanonicalField(out, "max", RealText(t.Max));
+        CanonicalField(out, "mean", RealText(t.Mean));
+        CanonicalField(out, "levels", Number(static_cast<std::int64_t>(t.Levels.size())));
         for (const ArchiveLevelSummary& l : t.Levels) {
-            Field(out, "level", l.Label);
-            Field(out, "above", l.Above ? "1" : "0");
-            Field(out, "value", RealText(l.Level));
-            Field(out, "seconds_beyond", Number(l.SecondsBeyond));
-            Field(out, "readings_beyond", Number(l.ReadingsBeyond));
-            Field(out, "excursions", Number(l.Excursions));
+            CanonicalField(out, "level", l.Label);
+            CanonicalField(out, "above", l.Above ? "1" : "0");
+            CanonicalField(out, "value", RealText(l.Level));
+            CanonicalField(out, "seconds_beyond", Number(l.SecondsBeyond));
+            CanonicalField(out, "readings_beyond", Number(l.ReadingsBeyond));
+            CanonicalField(out, "excursions", Number(l.Excursions));
         }
     }
     return out;
@@ -249,34 +285,32 @@ std::string CanonicalEntry(const ArchiveEntry& e, std::int64_t position)
 
 std::string CanonicalEvent(const ArchiveEvent& e, std::int64_t position)
 {
-    std::string out = "vantrel archive event\n";
-    Field(out, "id", Number(e.Id));
-    Field(out, "position", Number(position));
-    Field(out, "kind", e.Kind);
-    Field(out, "at", Number(e.At));
-    Field(out, "local_time", e.LocalTime);
-    Field(out, "user", e.User);
-    Field(out, "computer", e.Computer);
-    Field(out, "program", e.Program);
-    Field(out, "serial_number", e.SerialNumber);
-    Field(out, "type_code", Number(e.TypeCode));
-    Field(out, "settings_before", Hex(e.SettingsBefore));
-    Field(out, "settings_after", Hex(e.SettingsAfter));
-    Field(out, "changes", JoinChanges(e.Changes));
-    Field(out, "reason", e.Reason);
-    Field(out, "entry_id", e.EntryId ? Number(*e.EntryId) : std::string());
-    Field(out, "from", e.From);
-    Field(out, "to", e.To);
-    Field(out, "meaning", e.Meaning);
-    Field(out, "comment", e.Comment);
-    Field(out, "sha256", e.Sha256);
+    std::string out = CanonicalStart("event", e.Id, position);
+    CanonicalField(out, "kind", e.Kind);
+    CanonicalField(out, "at", Number(e.At));
+    CanonicalField(out, "local_time", e.LocalTime);
+    CanonicalField(out, "user", e.User);
+    CanonicalField(out, "computer", e.Computer);
+    CanonicalField(out, "program", e.Program);
+    CanonicalField(out, "serial_number", e.SerialNumber);
+    CanonicalField(out, "type_code", Number(e.TypeCode));
+    CanonicalField(out, "settings_before", HexOfBytes(e.SettingsBefore));
+    CanonicalField(out, "settings_after", HexOfBytes(e.SettingsAfter));
+    CanonicalField(out, "changes", JoinChanges(e.Changes));
+    CanonicalField(out, "reason", e.Reason);
+    CanonicalField(out, "entry_id", e.EntryId ? Number(*e.EntryId) : std::string());
+    CanonicalField(out, "from", e.From);
+    CanonicalField(out, "to", e.To);
+    CanonicalField(out, "meaning", e.Meaning);
+    CanonicalField(out, "comment", e.Comment);
+    CanonicalField(out, "sha256", e.Sha256);
     return out;
 }
 
 std::string ChainHash(const std::string& canonical, const std::string& previousHash)
 {
     std::string input = canonical;
-    Field(input, "previous", previousHash);
+    CanonicalField(input, "previous", previousHash);
     return Sha256Hex(input);
 }
 
@@ -285,38 +319,13 @@ bool LoadArchiveEntry(SqlConnection& db, std::int64_t id, ArchiveEntry& entry, s
     const std::string idText = Number(id);
     const std::array<SqlParam, 1> params{SqlParam::Text(idText)};
     SqlRows rows;
-    if (!db.Execute("SELECT id, sha256, file_bytes, file_name, serial_number, logger_name, model, logger_type,"
-                    " type_code, first_reading, last_reading, interval_seconds, readings, missing, excursions,"
-                    " added_at, computer, user_name, program, how, summary_rule FROM downloads WHERE id = $1",
-                    params, &rows, error))
+    if (!db.Execute("SELECT " + std::string(kEntryColumns) + " FROM downloads WHERE id = $1", params, &rows, error))
         return false;
     if (rows.empty()) {
         error = "there is no entry " + idText + " in the archive";
         return false;
     }
-    const SqlRow& r = rows.front();
-    ArchiveEntry e;
-    e.Id = IntegerOf(r[0]);
-    e.Sha256 = TextOf(r[1]);
-    e.FileBytes = IntegerOf(r[2]);
-    e.FileName = TextOf(r[3]);
-    e.SerialNumber = TextOf(r[4]);
-    e.LoggerName = TextOf(r[5]);
-    e.Model = TextOf(r[6]);
-    e.LoggerType = TextOf(r[7]);
-    e.TypeCode = static_cast<int>(IntegerOf(r[8]));
-    e.FirstReading = TextOf(r[9]);
-    e.LastReading = TextOf(r[10]);
-    e.Interval = static_cast<int>(IntegerOf(r[11]));
-    e.Readings = static_cast<long>(IntegerOf(r[12]));
-    e.Missing = static_cast<long>(IntegerOf(r[13]));
-    e.Excursions = static_cast<long>(IntegerOf(r[14]));
-    e.Origin.At = IntegerOf(r[15]);
-    e.Origin.Computer = TextOf(r[16]);
-    e.Origin.User = TextOf(r[17]);
-    e.Origin.Program = TextOf(r[18]);
-    e.Origin.How = TextOf(r[19]);
-    e.SummaryRule = static_cast<int>(IntegerOf(r[20]));
+    ArchiveEntry e = EntryFromRow(rows.front());
     SqlRows traces;
     SqlRows levels;
     if (!db.Execute("SELECT position, name, units, readings, missing, min_value, max_value, mean_value"
@@ -509,40 +518,46 @@ bool ParseArchiveEventTime(const std::string& text, bool endOfDay, std::int64_t&
     return true;
 }
 
+void CFilteredSelect::Where(std::string_view condition, std::string value)
+{
+    values_.push_back(std::move(value));
+    sql_ += " AND ";
+    sql_ += condition;
+    sql_ += "$" + std::to_string(values_.size());
+}
+
+bool CFilteredSelect::Run(SqlConnection& db, SqlRows& rows, std::string& error) const
+{
+    std::vector<SqlParam> params;
+    for (const std::string& v : values_)
+        params.push_back(SqlParam::Text(v));
+    return db.Execute(sql_, params, &rows, error);
+}
+
 bool SelectEvents(SqlConnection& db, const ArchiveEventFilter& filter, std::vector<ArchiveEvent>& events,
                   std::string& error)
 {
-    std::string sql = "SELECT " + std::string(kEventColumns) + " FROM events WHERE 1 = 1";
-    std::vector<std::string> values;
-    auto condition = [&](std::string_view text, std::string value) {
-        values.push_back(std::move(value));
-        sql += " AND ";
-        sql += text;
-        sql += "$" + std::to_string(values.size());
-    };
+    CFilteredSelect select("SELECT " + std::string(kEventColumns) + " FROM events");
     if (filter.SerialNumber)
-        condition("serial_number = ", NormalisedSerialNumber(*filter.SerialNumber));
+        select.Where("serial_number = ", NormalisedSerialNumber(*filter.SerialNumber));
     if (filter.Kind)
-        condition("kind = ", *filter.Kind);
+        select.Where("kind = ", *filter.Kind);
     if (filter.EntryId)
-        condition("entry_id = ", Number(*filter.EntryId));
+        select.Where("entry_id = ", Number(*filter.EntryId));
     std::int64_t t = 0;
     if (filter.From) {
         if (!ParseArchiveEventTime(*filter.From, false, t, error))
             return false;
-        condition("at_utc >= ", Number(t));
+        select.Where("at_utc >= ", Number(t));
     }
     if (filter.To) {
         if (!ParseArchiveEventTime(*filter.To, true, t, error))
             return false;
-        condition("at_utc <= ", Number(t));
+        select.Where("at_utc <= ", Number(t));
     }
-    sql += " ORDER BY chain_position";
-    std::vector<SqlParam> params;
-    for (const std::string& v : values)
-        params.push_back(SqlParam::Text(v));
+    select.Append(" ORDER BY chain_position");
     SqlRows rows;
-    if (!db.Execute(sql, params, &rows, error))
+    if (!select.Run(db, rows, error))
         return false;
     events.clear();
     for (const SqlRow& r : rows)

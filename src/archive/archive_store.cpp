@@ -101,36 +101,6 @@ std::vector<std::string> SchemaVersion1(const SqlConnection& c)
     };
 }
 
-constexpr std::string_view kEntryColumns =
-    "id, sha256, file_bytes, file_name, serial_number, logger_name, model, logger_type, type_code, first_reading, "
-    "last_reading, interval_seconds, readings, missing, excursions, added_at, computer, user_name, program, how";
-
-ArchiveEntry EntryOf(const SqlRow& r)
-{
-    ArchiveEntry e;
-    e.Id = IntegerOf(r[0]);
-    e.Sha256 = TextOf(r[1]);
-    e.FileBytes = IntegerOf(r[2]);
-    e.FileName = TextOf(r[3]);
-    e.SerialNumber = TextOf(r[4]);
-    e.LoggerName = TextOf(r[5]);
-    e.Model = TextOf(r[6]);
-    e.LoggerType = TextOf(r[7]);
-    e.TypeCode = static_cast<int>(IntegerOf(r[8]));
-    e.FirstReading = TextOf(r[9]);
-    e.LastReading = TextOf(r[10]);
-    e.Interval = static_cast<int>(IntegerOf(r[11]));
-    e.Readings = static_cast<long>(IntegerOf(r[12]));
-    e.Missing = static_cast<long>(IntegerOf(r[13]));
-    e.Excursions = static_cast<long>(IntegerOf(r[14]));
-    e.Origin.At = IntegerOf(r[15]);
-    e.Origin.Computer = TextOf(r[16]);
-    e.Origin.User = TextOf(r[17]);
-    e.Origin.Program = TextOf(r[18]);
-    e.Origin.How = TextOf(r[19]);
-    return e;
-}
-
 class CSqlArchive final : public Archive {
 public:
     CSqlArchive(std::unique_ptr<SqlConnection> connection, std::string description)
@@ -235,16 +205,9 @@ public:
 
     bool List(const ArchiveFilter& filter, std::vector<ArchiveEntry>& entries, std::string& error) override
     {
-        std::string sql = "SELECT " + std::string(kEntryColumns) + " FROM downloads WHERE 1 = 1";
-        std::vector<std::string> values;
-        auto condition = [&](std::string_view text, std::string value) {
-            values.push_back(std::move(value));
-            sql += " AND ";
-            sql += text;
-            sql += "$" + std::to_string(values.size());
-        };
+        CFilteredSelect select("SELECT " + std::string(kEntryColumns) + " FROM downloads");
         if (filter.SerialNumber)
-            condition("serial_number = ", NormalisedSerialNumber(*filter.SerialNumber));
+            select.Where("serial_number = ", NormalisedSerialNumber(*filter.SerialNumber));
         // The name is matched here, not by the database: see name_fold.h.
         if (filter.NameContains && NameLength(*filter.NameContains) > kMaxNamePatternCharacters) {
             error = "the name to look for is longer than " + std::to_string(kMaxNamePatternCharacters) +
@@ -252,21 +215,18 @@ public:
             return false;
         }
         if (filter.From)
-            condition("last_reading >= ", *filter.From);
+            select.Where("last_reading >= ", *filter.From);
         if (filter.To)
-            condition("first_reading <= ", *filter.To);
+            select.Where("first_reading <= ", *filter.To);
         if (filter.WithExcursions)
-            sql += " AND excursions > 0";
-        sql += " ORDER BY id";
-        std::vector<SqlParam> params;
-        for (const std::string& v : values)
-            params.push_back(SqlParam::Text(v));
+            select.Append(" AND excursions > 0");
+        select.Append(" ORDER BY id");
         SqlRows rows;
-        if (!db_->Execute(sql, params, &rows, error))
+        if (!select.Run(*db_, rows, error))
             return false;
         entries.clear();
         for (const SqlRow& row : rows)
-            if (ArchiveEntry e = EntryOf(row); !filter.NameContains || NameContains(e.LoggerName, *filter.NameContains))
+            if (ArchiveEntry e = EntryFromRow(row); !filter.NameContains || NameContains(e.LoggerName, *filter.NameContains))
                 entries.push_back(std::move(e));
         return true;
     }

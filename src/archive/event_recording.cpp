@@ -1,5 +1,7 @@
 #include "archive/event_recording.h"
 
+#include "archive/archive_record.h"
+
 #include "io/atomic_file.h"
 #include "logger/number_format.h"
 
@@ -19,21 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kSpoolHeader = "vantrel event spool 1\n";
-
-void Field(std::string& out, std::string_view name, std::string_view value)
-{
-    out += name;
-    out += '=';
-    out += std::to_string(value.size());
-    out += ':';
-    out += value;
-    out += '\n';
-}
-
-std::string Hex(std::string_view bytes)
-{
-    return ToHex({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-}
 
 bool FromHexText(std::string_view text, std::string& bytes)
 {
@@ -135,28 +122,28 @@ fs::path EventSpoolFolder(const ArchiveEnvironment& environment)
 std::string SpoolText(const std::string& shown, const ArchiveEvent& e)
 {
     std::string out(kSpoolHeader);
-    Field(out, "archive", shown);
-    Field(out, "kind", e.Kind);
-    Field(out, "at", std::to_string(e.At));
-    Field(out, "local_time", e.LocalTime);
-    Field(out, "user", e.User);
-    Field(out, "computer", e.Computer);
-    Field(out, "program", e.Program);
-    Field(out, "serial_number", e.SerialNumber);
-    Field(out, "type_code", std::to_string(e.TypeCode));
-    Field(out, "settings_before", Hex(e.SettingsBefore));
-    Field(out, "settings_after", Hex(e.SettingsAfter));
+    CanonicalField(out, "archive", shown);
+    CanonicalField(out, "kind", e.Kind);
+    CanonicalField(out, "at", std::to_string(e.At));
+    CanonicalField(out, "local_time", e.LocalTime);
+    CanonicalField(out, "user", e.User);
+    CanonicalField(out, "computer", e.Computer);
+    CanonicalField(out, "program", e.Program);
+    CanonicalField(out, "serial_number", e.SerialNumber);
+    CanonicalField(out, "type_code", std::to_string(e.TypeCode));
+    CanonicalField(out, "settings_before", HexOfBytes(e.SettingsBefore));
+    CanonicalField(out, "settings_after", HexOfBytes(e.SettingsAfter));
     for (const std::string& c : e.Changes)
-        Field(out, "change", c);
-    Field(out, "reason", e.Reason);
+        CanonicalField(out, "change", c);
+    CanonicalField(out, "reason", e.Reason);
     if (e.EntryId)
-        Field(out, "entry_id", std::to_string(*e.EntryId));
-    Field(out, "from", e.From);
-    Field(out, "to", e.To);
-    Field(out, "meaning", e.Meaning);
-    Field(out, "comment", e.Comment);
-    Field(out, "sha256", e.Sha256);
-    Field(out, "end", "");
+        CanonicalField(out, "entry_id", std::to_string(*e.EntryId));
+    CanonicalField(out, "from", e.From);
+    CanonicalField(out, "to", e.To);
+    CanonicalField(out, "meaning", e.Meaning);
+    CanonicalField(out, "comment", e.Comment);
+    CanonicalField(out, "sha256", e.Sha256);
+    CanonicalField(out, "end", "");
     return out;
 }
 

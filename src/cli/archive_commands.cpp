@@ -40,15 +40,6 @@ constexpr std::uintmax_t kMaxImportFileBytes = std::uintmax_t{kMaxFileReadings} 
 
 std::string ToolProgram() { return std::string("vantrel ") + VANTREL_VERSION; }
 
-std::string JsonNumber(double value)
-{
-    std::array<char, 32> text{};
-    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
-    return std::string(text.data(), result.ptr);
-}
-
-std::string JsonOptional(const std::optional<double>& v) { return v ? JsonNumber(*v) : "null"; }
-
 std::string TextOptional(const std::optional<double>& v)
 {
     if (!v)

@@ -1,9 +1,13 @@
 #include "cli/cli_text.h"
 
+#include "download_file/series_data.h"
 #include "logger/escaped_text.h"
 #include "logger/messages.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -144,6 +148,17 @@ std::string EscapedByte(char c)
 }
 
 } // namespace
+
+std::string JsonNumber(double value)
+{
+    if (!std::isfinite(value) || IsGapValue(value))
+        return "null";
+    std::array<char, 32> text{};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+    return std::string(text.data(), result.ptr);
+}
+
+std::string JsonOptional(const std::optional<double>& value) { return value ? JsonNumber(*value) : "null"; }
 
 std::string JsonString(std::string_view utf8)
 {

@@ -8,6 +8,7 @@
 #include "logger/prompter.h"
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -68,6 +69,12 @@ bool Cp1252FromUtf8(std::string_view utf8, std::string& cp1252);
 // JSON whatever the bytes: those that are not UTF-8 (a file name can hold any)
 // come out as the four characters \xNN.
 std::string JsonString(std::string_view utf8);
+
+// A number in JSON: the shortest text that reads back as the same double,
+// never the locale's; null for no value (a file's gap marker) and for what
+// JSON cannot write (not a number, infinity).
+std::string JsonNumber(double value);
+std::string JsonOptional(const std::optional<double>& value);
 
 // Times in JSON, one form throughout (ISO 8601, quotes included): a file's or a
 // logger's own wall-clock time without an offset ("2026-06-15T09:00:00"), and

@@ -3,11 +3,7 @@
 #include <charconv>
 #include <limits>
 
-namespace {
-
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-} // namespace
 
 bool CCommandArguments::Flag(std::string_view name)
 {

@@ -34,6 +34,9 @@ private:
     std::vector<std::string> words_;
 };
 
+// "text": a word of the command line in quotes, for a usage error.
+std::string Quoted(std::string_view text);
+
 // A whole number within [min, max]; what names it in the error.
 std::uint64_t ParseNumber(std::string_view text, std::string_view what, std::uint64_t min, std::uint64_t max);
 // Seconds from "90", "90s", "15m", "3h", "2d" or combinations such as "1h30m".

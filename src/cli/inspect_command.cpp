@@ -81,16 +81,6 @@ void PrintText(const CDownloadData& d, std::ostream& out)
 
 std::string JsonText(std::string_view cp1252) { return JsonString(Utf8FromCp1252(cp1252)); }
 
-// The shortest text that reads back as the same double, never the locale's.
-std::string JsonNumber(double value)
-{
-    if (IsGapValue(value))
-        return "null";
-    std::array<char, 32> text{};
-    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
-    return std::string(text.data(), result.ptr);
-}
-
 void PrintJson(const CDownloadData& d, std::ostream& out)
 {
     out << "{\n"
@@ -136,8 +126,6 @@ std::string JsonTime(const std::optional<CalendarTime>& t)
 {
     return t ? JsonWallTime(*t) : std::string("null");
 }
-
-std::string JsonOptional(const std::optional<double>& v) { return v ? JsonNumber(*v) : "null"; }
 
 std::string JsonValueAt(const std::optional<ValueAt>& v)
 {

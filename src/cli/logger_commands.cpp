@@ -5,7 +5,7 @@
 #include "cli/download_all_command.h"
 #include "cli/logger_session.h"
 #include "cli/settings_listing.h"
-#include "cli/setup_command.h"
+#include "cli/setup_options.h"
 #include "cli/tool_events.h"
 
 #include "archive/logger_events.h"

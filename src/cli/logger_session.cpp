@@ -4,9 +4,9 @@
 #include "cli/command_line.h"
 #include "simulator/device_backends.h"
 #include "simulator/sim_state.h"
-#include "usb/logger_pick.h"
 #include "usb/attached_loggers.h"
 #include "usb/logger_transactions.h"
+#include "usb/pick_logger.h"
 
 #include <filesystem>
 #include <optional>
@@ -37,7 +37,7 @@ bool CLoggerSession::Choose()
     if (chosen_)
         return true;
     const std::unique_ptr<LoggerBus> bus = MakeLoggerBus(device_);
-    LoggerPick pick;
+    PickedLogger pick;
     if (!device_.Selector.Location.empty()) {
         pick.Outcome = PickOutcome::Chosen;
         pick.Location = device_.Selector.Location;

@@ -1,8 +1,8 @@
 // VantrelUSB: finds the logger, sets it up, shows its status, stops it and
 // downloads its readings.
 
-#include "config_app/logger_choice.h"
-#include "config_app/logger_chooser.h"
+#include "config_app/logger_chooser_dialog.h"
+#include "config_app/logger_picker.h"
 #include "config_app/main_frame.h"
 #include "config_app/vantrel_usb_app.h"
 #include "desktop/archive_setting.h"
@@ -118,12 +118,12 @@ int main(int argc, char* argv[])
     CQtPrompter prompter("Vantrel USB");
     CQtFileDialogs files;
     CQtProcessLauncher launcher;
-    CQtLoggerChooser chooser;
-    CLoggerChoice loggerChoice(*bus, driver, [&choice] { return MakeUsbDriver(choice); }, chooser, prompter,
+    CQtLoggerChooserDialog chooser;
+    CLoggerPicker loggerPicker(*bus, driver, [&choice] { return MakeUsbDriver(choice); }, chooser, prompter,
                                choice.Selector);
-    loggerChoice.OnChosen(
+    loggerPicker.OnChosen(
         [&choice, &clock](const std::string& location) { clock.Choose(MakeDeviceClock(choice, location)); });
-    if (!loggerChoice.ResolveIndex(error)) {
+    if (!loggerPicker.ResolveIndex(error)) {
         // Said on the terminal that gave the option, and in a box for a
         // program started from a menu entry that gives it.
         std::fprintf(stderr, "VantrelUSB: %s\n", error.c_str());
@@ -140,7 +140,7 @@ int main(int argc, char* argv[])
         choice.Device == DeviceChoice::Kind::Simulated ? static_cast<const LocalTimeZone&>(simulatedZone) : systemZone;
 
     CVantrelUSBApp app(driver, CDesktopServices{prompter, files, launcher, clock, dates}, zone);
-    app.UseLoggerChoice(&loggerChoice);
+    app.UseLoggerPicker(&loggerPicker);
     if (factory)
         app.EnableFactoryFunctions();
     std::optional<CSavedLogFile> savedLogs;

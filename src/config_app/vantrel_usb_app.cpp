@@ -4,7 +4,7 @@
 #include "archive/logger_events.h"
 #include "desktop/about_dialog.h"
 #include "config_app/attached_monitor.h"
-#include "config_app/logger_choice.h"
+#include "config_app/logger_picker.h"
 #include "config_app/main_frame.h"
 #include "config_app/vantrel_usb_view.h"
 #include "logger/prompter.h"
@@ -30,7 +30,7 @@ void CVantrelUSBApp::InitInstance()
     frame_ = std::make_unique<CMainFrame>();
     auto* menu = new CVantrelUSBView(logger_, link_, services_, *this, frame_->ClientArea());
     menu->SetSavedLogRecord(savedLogs_);
-    menu->SetLoggerChoice(choice_);
+    menu->SetLoggerPicker(picker_);
     const auto recordStop = [this](const LoggerSettings& settings) {
         RecordEvent(LoggerArchiveEvent("stop", {}, settings));
     };
@@ -78,11 +78,11 @@ void CVantrelUSBApp::InitInstance()
     for (int index = 1; index < kPageCount; ++index)
         if (CFormPage* page = Page(index))
             page->InitialUpdate();
-    if (choice_ != nullptr) {
+    if (picker_ != nullptr) {
         // The bus is read only on the main menu between commands: never while
         // a command talks to a logger or a dialog waits for the user.
         monitor_ = new CAttachedMonitor(
-            choice_->Bus(), [menu](const std::vector<AttachedLogger>& loggers) { menu->ShowAttached(loggers); },
+            picker_->Bus(), [menu](const std::vector<AttachedLogger>& loggers) { menu->ShowAttached(loggers); },
             [this, menu] { return frame_->ActivePage() == menu && QApplication::activeModalWidget() == nullptr; },
             frame_.get());
         monitor_->Start();
@@ -98,10 +98,10 @@ CFormPage* CVantrelUSBApp::CreatePage(int index)
         auto* page = new CStopInfoForm(logger_, link_, readings_, services_, *this, client);
         page->SetSavedLogRecord(savedLogs_);
         page->SetArchive(archive_);
-        page->SetLoggerNamedInFileName([this] { return choice_ != nullptr && choice_->TaskLogger() != nullptr; });
+        page->SetLoggerNamedInFileName([this] { return picker_ != nullptr && picker_->TaskLogger() != nullptr; });
         page->SetLoggerHold([this] {
-            if (choice_ != nullptr)
-                choice_->KeepToFirstAttached();
+            if (picker_ != nullptr)
+                picker_->KeepToFirstAttached();
         });
         return page;
     }

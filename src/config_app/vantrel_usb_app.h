@@ -18,7 +18,7 @@
 #include <optional>
 
 class CAttachedMonitor;
-class CLoggerChoice;
+class CLoggerPicker;
 class CMainFrame;
 class SavedLogRecord;
 
@@ -46,7 +46,7 @@ public:
     void UseArchive(ArchiveChoiceSource archive) { archive_ = std::move(archive); }
     // Which of several attached loggers each logger command uses; before
     // InitInstance. Without one the commands talk to the first logger found.
-    void UseLoggerChoice(CLoggerChoice* choice) { choice_ = choice; }
+    void UseLoggerPicker(CLoggerPicker* picker) { picker_ = picker; }
 
     // Creates the window and every page and shows the main menu.
     void InitInstance();
@@ -87,6 +87,6 @@ private:
     std::optional<FactoryCalMemory> factory_;
     SavedLogRecord* savedLogs_ = nullptr;
     ArchiveChoiceSource archive_;
-    CLoggerChoice* choice_ = nullptr;
+    CLoggerPicker* picker_ = nullptr;
     CAttachedMonitor* monitor_ = nullptr; // a child of the frame
 };

@@ -1,7 +1,7 @@
 #include "config_app/vantrel_usb_view.h"
 
 #include "config_app/attached_monitor.h"
-#include "config_app/logger_choice.h"
+#include "config_app/logger_picker.h"
 
 #include "desktop/file_dialogs.h"
 #include "desktop/graph_program.h"
@@ -80,7 +80,7 @@ void CVantrelUSBView::ShowAttached(const std::vector<AttachedLogger>& loggers)
     const QString all = AttachedLoggersText(loggers);
     attachedLabel_->setToolTip(all);
     attachedLabel_->show();
-    const LoggerSelector* selector = choice_ != nullptr ? &choice_->Selector() : nullptr;
+    const LoggerSelector* selector = picker_ != nullptr ? &picker_->Selector() : nullptr;
     if (selector != nullptr && (selector->Serial || !selector->Location.empty())) {
         // The command line keeps the program to one logger: the menu shows
         // that one (or that it is missing), never the rest of the rack.
@@ -109,11 +109,11 @@ void CVantrelUSBView::ShowAttached(const std::vector<AttachedLogger>& loggers)
 
 bool CVantrelUSBView::ChooseLogger()
 {
-    if (choice_ == nullptr)
+    if (picker_ == nullptr)
         return true;
-    if (!choice_->ChooseForCommand())
+    if (!picker_->ChooseForCommand())
         return false;
-    const AttachedLogger* chosen = choice_->TaskLogger();
+    const AttachedLogger* chosen = picker_->TaskLogger();
     emit TaskLoggerNamed(chosen != nullptr ? TaskLoggerText(*chosen) : QString());
     return true;
 }

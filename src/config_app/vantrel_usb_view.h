@@ -11,7 +11,7 @@
 #include <vector>
 
 class CLogger;
-class CLoggerChoice;
+class CLoggerPicker;
 class LoggerSettings;
 class CUsbLink;
 class SavedLogRecord;
@@ -30,7 +30,7 @@ public:
     void SetSavedLogRecord(SavedLogRecord* record) { savedLogs_ = record; }
     // Which of several attached loggers each command uses; none talks to the
     // first logger found.
-    void SetLoggerChoice(CLoggerChoice* choice) { choice_ = choice; }
+    void SetLoggerPicker(CLoggerPicker* picker) { picker_ = picker; }
     // Told of each stop the logger accepted, with the block read back; the
     // program files it as the logger's record.
     void SetStopRecorder(std::function<void(const LoggerSettings&)> recorder) { stopped_ = std::move(recorder); }
@@ -75,7 +75,7 @@ private:
     CDesktopServices services_;
     PageSwitcher& pages_;
     SavedLogRecord* savedLogs_ = nullptr;
-    CLoggerChoice* choice_ = nullptr;
+    CLoggerPicker* picker_ = nullptr;
     QPushButton* setupButton_;
     QPushButton* stopButton_;
     QPushButton* graphButton_;

@@ -300,14 +300,7 @@ int LayOut(QPdfWriter& writer, QPainter* painter, const CVantrelGraphView& view,
     pages.Chart(view);
     pages.Space(5);
 
-    TextTable stats;
-    stats.Header.push_back("Figure");
-    stats.Header.insert(stats.Header.end(), content.Stats.Columns.begin(), content.Stats.Columns.end());
-    for (const StatsTable::Row& r : content.Stats.Rows) {
-        stats.Rows.push_back({r.Label});
-        stats.Rows.back().insert(stats.Rows.back().end(), r.Cells.begin(), r.Cells.end());
-    }
-    pages.Table(stats, 8.5, "Statistics");
+    pages.Table(StatsTextTable(content.Stats), 8.5, "Statistics");
     pages.Space(5);
 
     pages.Paragraph("Alarm levels", heading, keep);

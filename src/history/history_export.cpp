@@ -56,21 +56,6 @@ std::string CsvField(const std::string& text)
     return quoted + "\"";
 }
 
-std::vector<std::string> Fields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::size_t at = 0;
-    while (at <= line.size()) {
-        std::size_t end = line.find(',', at);
-        if (end == std::string::npos)
-            end = line.size();
-        if (end > at)
-            fields.push_back(line.substr(at, end - at));
-        at = end + 1;
-    }
-    return fields;
-}
-
 } // namespace
 
 std::string IsoTimeWithOffset(const CalendarTime& t)
@@ -169,7 +154,7 @@ bool HistoryDownloadFile(const LoggerHistory& history, std::string& bytes, std::
             error += "\n  " + ConflictSentence(c);
         return false;
     }
-    const std::vector<std::string> header = Fields(s.HeaderLine);
+    const std::vector<std::string> header = DownloadLineFields(s.HeaderLine);
     std::size_t serialAt = header.size();
     for (std::size_t i = 0; i < header.size(); ++i)
         if (header[i] == "Serial Number") {
@@ -178,7 +163,7 @@ bool HistoryDownloadFile(const LoggerHistory& history, std::string& bytes, std::
         }
     bytes = s.HeaderLine + "\r\n";
     for (long k = 0; k < s.Readings; ++k) {
-        const std::vector<std::string> fields = Fields(s.Lines[static_cast<std::size_t>(k)]);
+        const std::vector<std::string> fields = DownloadLineFields(s.Lines[static_cast<std::size_t>(k)]);
         std::string line = std::to_string(k + 1);
         for (std::size_t i = 1; i < std::min(serialAt, fields.size()); ++i)
             line += "," + fields[i];

@@ -110,34 +110,18 @@ std::vector<std::string> SplitLines(const std::string& bytes)
     return lines;
 }
 
-// The fields of a line as the reader takes them: empty fields are skipped.
-std::vector<std::string> Fields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::size_t at = 0;
-    while (at <= line.size()) {
-        std::size_t end = line.find(',', at);
-        if (end == std::string::npos)
-            end = line.size();
-        if (end > at)
-            fields.push_back(line.substr(at, end - at));
-        at = end + 1;
-    }
-    return fields;
-}
-
 // The serial number and what follows it on the first data line: the fields
 // beyond those a data line of the header's columns has.
 std::string FirstLineTail(const std::string& header, const std::string& firstLine)
 {
-    const std::vector<std::string> headerFields = Fields(header);
+    const std::vector<std::string> headerFields = DownloadLineFields(header);
     std::size_t serialAt = headerFields.size();
     for (std::size_t i = 0; i < headerFields.size(); ++i)
         if (headerFields[i] == "Serial Number") {
             serialAt = i;
             break;
         }
-    const std::vector<std::string> fields = Fields(firstLine);
+    const std::vector<std::string> fields = DownloadLineFields(firstLine);
     std::string tail;
     for (std::size_t i = serialAt; i < fields.size(); ++i)
         tail += "," + fields[i];
@@ -216,6 +200,21 @@ long LoggerHistory::Readings() const
     for (const HistoryStretch& s : Stretches)
         n += s.Readings;
     return n;
+}
+
+std::vector<std::string> DownloadLineFields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    while (at <= line.size()) {
+        std::size_t end = line.find(',', at);
+        if (end == std::string::npos)
+            end = line.size();
+        if (end > at)
+            fields.push_back(line.substr(at, end - at));
+        at = end + 1;
+    }
+    return fields;
 }
 
 std::string HistoryTimeText(const CalendarTime& t)

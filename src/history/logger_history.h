@@ -169,6 +169,11 @@ HistoryFailure LoadLoggerHistory(Archive& archive, const HistoryRequest& request
 
 // "2026-06-13 18:00" (seconds shown only when they are not zero).
 std::string HistoryTimeText(const CalendarTime& t);
+
+// The fields of a download file's line as its reader takes them: split at
+// commas, empty fields skipped.
+std::vector<std::string> DownloadLineFields(const std::string& line);
+
 // "No readings from 2026-06-13 18:00 to 2026-06-15 07:10", "Log of 2026-06-08 09:00
 // joins the log before it", and the conflicts' and left-out downloads' sentences.
 std::string BreakSentence(const LoggerHistory& history, const HistoryBreak& b);

@@ -17,11 +17,6 @@ std::string Lower(std::string text)
     return text;
 }
 
-std::string WithUnits(double v, int decimals, const std::string& units)
-{
-    return units.empty() ? FormatFixed(v, decimals) : FormatFixed(v, decimals) + " " + units;
-}
-
 bool IsPressureModeText(const std::string& title)
 {
     using namespace download_file;

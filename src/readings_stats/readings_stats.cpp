@@ -222,11 +222,6 @@ TraceFigures Figures(const CDownloadData& data, const CSeriesData& series, std::
     return f;
 }
 
-std::string WithUnits(double v, int decimals, const std::string& units)
-{
-    return FormatFixed(v, decimals) + " " + Utf8FromCp1252(units);
-}
-
 std::size_t Width(const std::string& utf8)
 {
     return static_cast<std::size_t>(
@@ -320,6 +315,7 @@ StatsTable BuildStatsTable(const std::vector<TraceFigures>& traces, double activ
             table.Rows.push_back(std::move(r));
     };
     const auto time = [](const std::optional<CalendarTime>& t) { return t ? FormatIsoTimeStamp(*t) : std::string(); };
+    const auto units = [](const TraceFigures& t) { return Utf8FromCp1252(t.Units); };
     // Means and deviations one decimal finer than the readings.
     const auto fine = [](const TraceFigures& t) { return std::max(t.Decimals, 1) + 1; };
     row("From", [&](const TraceFigures& t) { return time(t.First); });
@@ -327,15 +323,15 @@ StatsTable BuildStatsTable(const std::vector<TraceFigures>& traces, double activ
     row("Readings", [](const TraceFigures& t) { return std::to_string(t.Readings); });
     row("Missing readings", [](const TraceFigures& t) { return std::to_string(t.Missing); });
     row("Gaps", [](const TraceFigures& t) { return std::to_string(t.Gaps); });
-    row("Minimum", [](const TraceFigures& t) { return t.Min ? WithUnits(t.Min->Value, t.Decimals, t.Units) : ""; });
+    row("Minimum", [&](const TraceFigures& t) { return t.Min ? WithUnits(t.Min->Value, t.Decimals, units(t)) : ""; });
     row("Minimum at", [&](const TraceFigures& t) { return t.Min ? time(t.Min->Time) : ""; });
-    row("Maximum", [](const TraceFigures& t) { return t.Max ? WithUnits(t.Max->Value, t.Decimals, t.Units) : ""; });
+    row("Maximum", [&](const TraceFigures& t) { return t.Max ? WithUnits(t.Max->Value, t.Decimals, units(t)) : ""; });
     row("Maximum at", [&](const TraceFigures& t) { return t.Max ? time(t.Max->Time) : ""; });
-    row("Mean", [&](const TraceFigures& t) { return t.Mean ? WithUnits(*t.Mean, fine(t), t.Units) : ""; });
+    row("Mean", [&](const TraceFigures& t) { return t.Mean ? WithUnits(*t.Mean, fine(t), units(t)) : ""; });
     row("Standard deviation",
-        [&](const TraceFigures& t) { return t.StdDev ? WithUnits(*t.StdDev, fine(t), t.Units) : ""; });
+        [&](const TraceFigures& t) { return t.StdDev ? WithUnits(*t.StdDev, fine(t), units(t)) : ""; });
     row("Mean kinetic temperature (" + FormatFixed(activationEnergy, 3) + " kJ/mol)",
-        [&](const TraceFigures& t) { return t.Mkt ? WithUnits(*t.Mkt, fine(t), t.Units) : ""; });
+        [&](const TraceFigures& t) { return t.Mkt ? WithUnits(*t.Mkt, fine(t), units(t)) : ""; });
 
     // One group of rows per level title, in the order the traces have them.
     std::vector<std::pair<std::string, bool>> levels;
@@ -370,18 +366,23 @@ StatsTable BuildStatsTable(const std::vector<TraceFigures>& traces, double activ
     return table;
 }
 
+std::string WithUnits(double value, int decimals, const std::string& units)
+{
+    return units.empty() ? FormatFixed(value, decimals) : FormatFixed(value, decimals) + " " + units;
+}
+
 std::string StatsTableTabbed(const StatsTable& table)
 {
-    std::string text = "Figure";
-    for (const std::string& c : table.Columns)
-        text += "\t" + c;
-    text += "\n";
-    for (const StatsTable::Row& r : table.Rows) {
-        text += r.Label;
-        for (const std::string& c : r.Cells)
-            text += "\t" + c;
+    const TextTable cells = StatsTextTable(table);
+    std::string text;
+    const auto line = [&](const std::vector<std::string>& row) {
+        for (std::size_t i = 0; i < row.size(); ++i)
+            text += (i == 0 ? "" : "\t") + row[i];
         text += "\n";
-    }
+    };
+    line(cells.Header);
+    for (const std::vector<std::string>& row : cells.Rows)
+        line(row);
     return text;
 }
 
@@ -409,7 +410,7 @@ std::string TextTableAligned(const TextTable& table)
     return text;
 }
 
-std::string StatsTableAligned(const StatsTable& table)
+TextTable StatsTextTable(const StatsTable& table)
 {
     TextTable text;
     text.Header.push_back("Figure");
@@ -418,5 +419,7 @@ std::string StatsTableAligned(const StatsTable& table)
         text.Rows.push_back({r.Label});
         text.Rows.back().insert(text.Rows.back().end(), r.Cells.begin(), r.Cells.end());
     }
-    return TextTableAligned(text);
+    return text;
 }
+
+std::string StatsTableAligned(const StatsTable& table) { return TextTableAligned(StatsTextTable(table)); }

@@ -133,9 +133,16 @@ struct TextTable {
 // Columns padded with blanks, for a terminal.
 std::string TextTableAligned(const TextTable& table);
 
+// The figures' table as a table of texts: the heading "Figure" and the
+// traces' names, then each figure's label and cells.
+TextTable StatsTextTable(const StatsTable& table);
+
 // Tab-separated lines, the header line first: what a spreadsheet takes from the clipboard.
 std::string StatsTableTabbed(const StatsTable& table);
 // Columns padded with blanks, for a terminal.
 std::string StatsTableAligned(const StatsTable& table);
 // "3 d 04:05:06" or "04:05:06".
 std::string FormatDuration(std::int64_t seconds);
+// "12.5 °C": the value with its decimals and its units (UTF-8); the value
+// alone when a trace has no units.
+std::string WithUnits(double value, int decimals, const std::string& units);

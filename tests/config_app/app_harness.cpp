@@ -67,7 +67,7 @@ std::vector<int> CAppHarness::VisiblePages() const
     return visible;
 }
 
-std::vector<int> CAppHarness::MessageNumbers() const
+std::vector<int> MessageNumbersShown(const CScriptedPrompter& prompter)
 {
     std::vector<int> numbers;
     for (const CScriptedPrompter::Shown& s : prompter.shown) {
@@ -79,6 +79,8 @@ std::vector<int> CAppHarness::MessageNumbers() const
     }
     return numbers;
 }
+
+std::vector<int> CAppHarness::MessageNumbers() const { return MessageNumbersShown(prompter); }
 
 LoggerSettings StoppedLogger(int typeCode)
 {
@@ -93,5 +95,15 @@ LoggerSettings StoppedLogger(int typeCode)
     s.SetStartDay(15);
     s.SetStartHour(23);
     s.SetStartMinute(55);
+    return s;
+}
+
+LoggerSettings TemperatureLogger(int typeCode)
+{
+    LoggerSettings s = StoppedLogger(typeCode);
+    s.SetCalGain(0.5f);
+    s.SetCalOffset(-40.0f);
+    s.SetHighAlarmRaw(140);
+    s.SetLowAlarmRaw(100);
     return s;
 }

@@ -102,6 +102,13 @@ public:
     int DriverCalls() const { return counting_.calls; }
 };
 
+// The numbers of the messages a prompter showed, in order (0 for a text that
+// is no numbered message).
+std::vector<int> MessageNumbersShown(const CScriptedPrompter& prompter);
+
 // A stopped temperature logger (type code) with a name, serial number and
 // nothing else set; tests add what their case needs.
 LoggerSettings StoppedLogger(int typeCode);
+// The same with the temperature scaling of the one-byte types (raw x 0.5 - 40)
+// and alarms of 30.0 (raw 140) and 10.0 (raw 100).
+LoggerSettings TemperatureLogger(int typeCode);

@@ -24,16 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-LoggerSettings Temperature()
-{
-    LoggerSettings s = StoppedLogger(1);
-    s.SetCalGain(0.5f);
-    s.SetCalOffset(-40.0f);
-    s.SetHighAlarmRaw(140);
-    s.SetLowAlarmRaw(100);
-    return s;
-}
-
 class ProgramEvents : public testing::Test {
 protected:
     void SetUp() override
@@ -107,7 +97,7 @@ protected:
 
 TEST_F(ProgramEvents, TheWizardsFinishFilesTheSetUpWithBothBlocksAndWhatChanged)
 {
-    h.Attach(Temperature());
+    h.Attach(TemperatureLogger(1));
     const LoggerSettings attached = h.State().Settings;
     h.Start();
     SetUpNamed("Freezer 2");
@@ -134,7 +124,7 @@ TEST_F(ProgramEvents, TheWizardsFinishFilesTheSetUpWithBothBlocksAndWhatChanged)
 
 TEST_F(ProgramEvents, AStopIsFiledAlsoWhenTheSetUpAfterItIsCancelled)
 {
-    LoggerSettings logging = Temperature();
+    LoggerSettings logging = TemperatureLogger(1);
     logging.SetLogging(true);
     h.Attach(logging);
     h.Start();
@@ -163,7 +153,7 @@ TEST_F(ProgramEvents, AnArchiveOutOfReachWarnsAndTheSpoolIsFiledFirstNextTime)
 {
     const fs::path site = archivePath.parent_path();
     std::ofstream(site) << "not a folder";
-    h.Attach(Temperature());
+    h.Attach(TemperatureLogger(1));
     h.Start();
     SetUpNamed("Freezer 2");
     // The set-up is done and says so; the record waits.

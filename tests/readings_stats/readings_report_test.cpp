@@ -6,6 +6,7 @@
 #include "download_file/series_data.h"
 #include "readings_stats/file_digest.h"
 #include "readings_stats/readings_report.h"
+#include "support/fridge_download.h"
 #include "support/scripted_prompter.h"
 
 #include <gtest/gtest.h>
@@ -26,18 +27,6 @@ CDownloadData Load(const std::string& file)
     EXPECT_TRUE(ReadDownloadStream(in, static_cast<std::int64_t>(file.size()), data, prompter)) << file;
     return data;
 }
-
-// Fridge at 10-minute readings, high alarm 8.0, low alarm 2.0: above 8 at
-// 10:10-10:20 (peak 12.5 at 10:20) and at 11:00 after a gap; below 2 at 10:40.
-const std::string kFridge = "Fridge,Time,Celsius(\xB0" "C),High Alarm,Low Alarm,Serial Number\r\n"
-                            "1,06/25/2009 10:00:00,5.0,8.0,2.0,000000042\r\n"
-                            "2,06/25/2009 10:10:00,9.0,8.0,2.0\r\n"
-                            "3,06/25/2009 10:20:00,12.5,8.0,2.0\r\n"
-                            "4,06/25/2009 10:30:00,4.0,8.0,2.0\r\n"
-                            "5,06/25/2009 10:40:00,1.5,8.0,2.0\r\n"
-                            "6,06/25/2009 10:50:00,SUSPEND,8.0,2.0\r\n"
-                            "7,06/25/2009 11:00:00,8.5,8.0,2.0\r\n"
-                            "8,06/25/2009 11:10:00,7.0,8.0,2.0\r\n";
 
 const std::string kHumid = "Store,Time,Celsius(\xB0" "C),Humidity(%rh),High Alarm rh,dew point(\xB0" "C),Serial Number\r\n"
                            "1,06/25/2009 10:00:00,20.0,50.0,60.0,9.3,000001234\r\n"

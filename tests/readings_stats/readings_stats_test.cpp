@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -377,6 +378,32 @@ TEST_F(ReadingsStats, TableHoldsTheFiguresAsText)
     const std::string tabbed = StatsTableTabbed(table);
     EXPECT_EQ(tabbed.substr(0, tabbed.find('\n')), "Figure\tCelsius\tdew point\tHumidity");
     EXPECT_EQ(FormatDuration(3 * 86400 + 4 * 3600 + 5 * 60 + 6), "3 d 04:05:06");
+}
+
+// A figure carries its trace's units (the file's code page made UTF-8); a
+// trace without units shows the number alone, with no blank after it.
+TEST(StatsTableUnits, FiguresCarryTheTracesUnitsOrNone)
+{
+    struct Case {
+        std::string Units; // as the file has them
+        std::string Minimum;
+        std::string Mean;
+    };
+    for (const Case& c : {Case{"\xB0" "C", "12.5 \u00B0C", "13.75 \u00B0C"}, Case{"%rh", "12.5 %rh", "13.75 %rh"},
+                          Case{"", "12.5", "13.75"}}) {
+        TraceFigures t;
+        t.Name = "Trace";
+        t.Units = c.Units;
+        t.Readings = 2;
+        t.Min = ValueAt{12.5, CalendarTime{2009, 6, 25, 10, 0, 0}};
+        t.Mean = 13.75;
+        const StatsTable table = BuildStatsTable({t});
+        std::map<std::string, std::string> cells;
+        for (const StatsTable::Row& r : table.Rows)
+            cells[r.Label] = r.Cells.at(0);
+        EXPECT_EQ(cells["Minimum"], c.Minimum) << c.Units;
+        EXPECT_EQ(cells["Mean"], c.Mean) << c.Units;
+    }
 }
 
 // A file as a download writes it: the warm spell above the user's high alarm is

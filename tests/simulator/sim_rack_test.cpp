@@ -12,9 +12,9 @@
 #include "simulator/simulated_logger.h"
 #include "support/scripted_prompter.h"
 #include "usb/bus_driver.h"
-#include "usb/logger_pick.h"
 #include "usb/logger_transactions.h"
 #include "usb/logger_watcher.h"
+#include "usb/pick_logger.h"
 
 #include <gtest/gtest.h>
 
@@ -170,7 +170,7 @@ TEST_P(Pick, ChoosesOneLoggerOrSaysWhyNot)
     for (std::size_t i = 0; i < c.Serials.size(); ++i)
         files.push_back(Add("logger" + std::to_string(i) + ".sim", 1, c.Serials[i], "L", false));
     CSimulatedRack rack(dir, NoWait);
-    const LoggerPick pick = PickLogger(rack, c.Selector);
+    const PickedLogger pick = PickLogger(rack, c.Selector);
     EXPECT_EQ(pick.Outcome, c.Outcome) << pick.Error;
     if (c.ChosenFile >= 0) {
         EXPECT_EQ(pick.Location, files[static_cast<std::size_t>(c.ChosenFile)].string());
@@ -218,7 +218,7 @@ TEST_F(RackTest, TheChosenLoggersDriverReachesThatLoggerAloneAndNothingOnceItIsG
     Add("a.sim", 1, 111, "A", false);
     const fs::path b = Add("b.sim", 13, 222, "B", true);
     CSimulatedRack rack(dir, NoWait);
-    const LoggerPick pick = PickLogger(rack, BySerial(222));
+    const PickedLogger pick = PickLogger(rack, BySerial(222));
     ASSERT_EQ(pick.Outcome, PickOutcome::Chosen);
     const std::unique_ptr<UsbDriver> driver = rack.Driver(pick.Location);
     CUsbLink link(*driver, NoWait);

@@ -40,16 +40,6 @@ struct StatusCase {
     std::vector<RowText> Expected;
 };
 
-LoggerSettings TemperatureLogger(int typeCode)
-{
-    LoggerSettings s = StoppedLogger(typeCode);
-    s.SetCalGain(0.5f);
-    s.SetCalOffset(-40.0f);
-    s.SetHighAlarmRaw(140); // 30.0
-    s.SetLowAlarmRaw(100);  // 10.0
-    return s;
-}
-
 class StatusPage : public testing::Test {
 protected:
     CStatusInfoForm& Page() { return static_cast<CStatusInfoForm&>(*h.App().Page(6)); }

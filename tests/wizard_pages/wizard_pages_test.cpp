@@ -32,18 +32,6 @@ using Texts = std::vector<std::string>;
 
 const QString kDegree = QString(QChar(0x00B0));
 
-// A stopped logger of the type with the temperature scaling of the one-byte
-// types (gain 0.5, offset -40) and alarms of 30.0 (raw 140) and 10.0 (raw 100).
-LoggerSettings TemperatureLogger(int typeCode)
-{
-    LoggerSettings s = StoppedLogger(typeCode);
-    s.SetCalGain(0.5f);
-    s.SetCalOffset(-40.0f);
-    s.SetHighAlarmRaw(140);
-    s.SetLowAlarmRaw(100);
-    return s;
-}
-
 void Choose(QComboBox* list, const QString& text)
 {
     const int row = list->findText(text);

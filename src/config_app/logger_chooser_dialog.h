@@ -11,9 +11,9 @@
 
 class QWidget;
 
-class LoggerChooser {
+class LoggerChooserDialog {
 public:
-    virtual ~LoggerChooser() = default;
+    virtual ~LoggerChooserDialog() = default;
     // The place in loggers of the one chosen, or nothing when the user
     // cancelled. A logger that is not usable is shown but cannot be chosen.
     virtual std::optional<std::size_t> Choose(const std::vector<AttachedLogger>& loggers) = 0;
@@ -21,9 +21,9 @@ public:
 
 // A modal dialog over the main window listing each logger's serial number,
 // name, model and state.
-class CQtLoggerChooser final : public LoggerChooser {
+class CQtLoggerChooserDialog final : public LoggerChooserDialog {
 public:
-    explicit CQtLoggerChooser(QWidget* parent = nullptr) : parent_(parent) {}
+    explicit CQtLoggerChooserDialog(QWidget* parent = nullptr) : parent_(parent) {}
     void SetParent(QWidget* parent) { parent_ = parent; }
 
     std::optional<std::size_t> Choose(const std::vector<AttachedLogger>& loggers) override;

@@ -1,10 +1,10 @@
-#include "usb/logger_pick.h"
+#include "usb/pick_logger.h"
 
 #include <algorithm>
 
-LoggerPick PickLogger(LoggerBus& bus, const LoggerSelector& selector)
+PickedLogger PickLogger(LoggerBus& bus, const LoggerSelector& selector)
 {
-    LoggerPick pick;
+    PickedLogger pick;
     std::vector<BusDevice> devices;
     if (!bus.Scan(devices, pick.Error)) {
         pick.Outcome = PickOutcome::BusError;

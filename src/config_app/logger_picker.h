@@ -16,18 +16,18 @@
 
 class CChosenLoggerDriver;
 class LoggerBus;
-class LoggerChooser;
+class LoggerChooserDialog;
 class Prompter;
 class UsbDriver;
 
-class CLoggerChoice {
+class CLoggerPicker {
 public:
     // The driver that sees every attached logger, as without a choice.
     using DriverSource = std::function<std::unique_ptr<UsbDriver>()>;
 
     // driver is the one the program's link talks through. selector is the
     // command line's choice, if any: it is used instead of asking.
-    CLoggerChoice(LoggerBus& bus, CChosenLoggerDriver& driver, DriverSource wholeBus, LoggerChooser& chooser,
+    CLoggerPicker(LoggerBus& bus, CChosenLoggerDriver& driver, DriverSource wholeBus, LoggerChooserDialog& chooser,
                   Prompter& prompter, LoggerSelector selector = {});
 
     // Called with the chosen logger's location each time one is chosen (for
@@ -73,7 +73,7 @@ private:
     LoggerBus& bus_;
     CChosenLoggerDriver& driver_;
     DriverSource wholeBus_;
-    LoggerChooser& chooser_;
+    LoggerChooserDialog& chooser_;
     Prompter& prompter_;
     LoggerSelector selector_;
     std::function<void(const std::string&)> onChosen_;

@@ -4,8 +4,8 @@
 
 #include "config_app/app_harness.h"
 #include "config_app/attached_monitor.h"
-#include "config_app/logger_choice.h"
-#include "config_app/logger_chooser.h"
+#include "config_app/logger_chooser_dialog.h"
+#include "config_app/logger_picker.h"
 #include "config_app/vantrel_usb_view.h"
 #include "logger/logger_types.h"
 #include "logger/messages.h"
@@ -34,7 +34,7 @@ namespace {
 
 using Numbers = std::vector<int>;
 
-class CScriptedChooser final : public LoggerChooser {
+class CScriptedChooserDialog final : public LoggerChooserDialog {
 public:
     std::optional<std::size_t> Choose(const std::vector<AttachedLogger>& loggers) override
     {
@@ -97,29 +97,18 @@ public:
         };
         // A program starts on the whole bus, also when a case before kept to one logger.
         driver_.Choose(wholeBus());
-        choice_ = std::make_unique<CLoggerChoice>(rack_, driver_, wholeBus, chooser, prompter, selector);
+        picker_ = std::make_unique<CLoggerPicker>(rack_, driver_, wholeBus, chooser, prompter, selector);
         app_ = std::make_unique<CVantrelUSBApp>(driver_, CDesktopServices{prompter, files, launcher, clock, dates},
                                                 zone);
-        app_->UseLoggerChoice(choice_.get());
+        app_->UseLoggerPicker(picker_.get());
         if (savedLogs != nullptr)
             app_->UseSavedLogRecord(savedLogs);
         app_->InitInstance();
     }
     CVantrelUSBApp& App() { return *app_; }
-    CLoggerChoice& Choice() { return *choice_; }
+    CLoggerPicker& Picker() { return *picker_; }
     CVantrelUSBView& MainMenu() { return static_cast<CVantrelUSBView&>(*app_->Page(0)); }
-    std::vector<int> MessageNumbers() const
-    {
-        std::vector<int> numbers;
-        for (const CScriptedPrompter::Shown& s : prompter.shown) {
-            int number = 0;
-            for (int n = 100; n < 200 && number == 0; ++n)
-                if (const Message* m = FindMessage(n); m != nullptr && m->Text == s.Text)
-                    number = n;
-            numbers.push_back(number);
-        }
-        return numbers;
-    }
+    std::vector<int> MessageNumbers() const { return MessageNumbersShown(prompter); }
     // Goes through the set-up of the chosen logger to the start page's Finish.
     void SetUpAndFinish()
     {
@@ -132,7 +121,7 @@ public:
     }
 
     QTemporaryDir folder;
-    CScriptedChooser chooser;
+    CScriptedChooserDialog chooser;
     CScriptedPrompter prompter;
     CScriptedFileDialogs files;
     CRecordingLauncher launcher;
@@ -145,7 +134,7 @@ public:
 private:
     CSimulatedRack rack_{Dir(), [](std::chrono::milliseconds) {}};
     CChosenLoggerDriver driver_{std::make_unique<CLoggerBusDriver>(std::make_unique<CSimulatedRack>(Dir()))};
-    std::unique_ptr<CLoggerChoice> choice_;
+    std::unique_ptr<CLoggerPicker> picker_;
     std::unique_ptr<CVantrelUSBApp> app_;
 };
 
@@ -422,7 +411,7 @@ TEST(LoggerChooserDialog, ListsEveryLoggerAndOffersOnlyTheUsableOnes)
     }
     loggers[2].Settings.SetLoggerName("K\xfchlraum");
 
-    CQtLoggerChooser chooser;
+    CQtLoggerChooserDialog chooser;
     struct Seen {
         int Rows = 0;
         QString Serial, Name, State;
@@ -730,12 +719,12 @@ TEST_F(LoggerRack, TheCommandLinesIndexMeansTheLoggerAtThatPlaceAtTheStart)
         selector.Index = c.Index;
         Start(selector);
         std::string error;
-        EXPECT_EQ(Choice().ResolveIndex(error), c.Error.empty());
+        EXPECT_EQ(Picker().ResolveIndex(error), c.Error.empty());
         EXPECT_EQ(error, c.Error);
         if (!c.Error.empty())
             continue;
-        EXPECT_FALSE(Choice().Selector().Index);
-        EXPECT_EQ(Choice().Selector().Serial.has_value(), c.Serial != 2222);
+        EXPECT_FALSE(Picker().Selector().Index);
+        EXPECT_EQ(Picker().Selector().Serial.has_value(), c.Serial != 2222);
         // Listed first from now on.
         Add("a", 1111, "Fridge 1");
         prompter.shown.clear();
@@ -752,7 +741,7 @@ TEST_F(LoggerRack, TheCommandLinesIndexMeansTheLoggerAtThatPlaceAtTheStart)
     selector.Index = 0;
     Start(selector);
     std::string error;
-    EXPECT_FALSE(Choice().ResolveIndex(error));
+    EXPECT_FALSE(Picker().ResolveIndex(error));
     EXPECT_EQ(error.rfind("the logger at index 0 cannot be used: ", 0), 0u) << error;
 }
 

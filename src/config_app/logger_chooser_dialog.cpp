@@ -1,4 +1,4 @@
-#include "config_app/logger_chooser.h"
+#include "config_app/logger_chooser_dialog.h"
 
 #include "desktop/cp1252.h"
 
@@ -36,10 +36,10 @@ QTreeWidgetItem* LoggerRow(const AttachedLogger& logger)
 
 } // namespace
 
-std::optional<std::size_t> CQtLoggerChooser::Choose(const std::vector<AttachedLogger>& loggers)
+std::optional<std::size_t> CQtLoggerChooserDialog::Choose(const std::vector<AttachedLogger>& loggers)
 {
     QDialog dialog(parent_);
-    dialog.setObjectName("LoggerChooser");
+    dialog.setObjectName("LoggerChooserDialog");
     dialog.setWindowTitle("Choose a Logger");
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QLabel("Several loggers are attached. Please choose the logger to use:", &dialog));

@@ -1,23 +1,23 @@
-#include "config_app/logger_choice.h"
+#include "config_app/logger_picker.h"
 
-#include "config_app/logger_chooser.h"
+#include "config_app/logger_chooser_dialog.h"
 #include "logger/prompter.h"
 #include "usb/chosen_driver.h"
 #include "usb/logger_bus.h"
-#include "usb/logger_pick.h"
+#include "usb/pick_logger.h"
 
 #include <algorithm>
 #include <cctype>
 #include <vector>
 
-CLoggerChoice::CLoggerChoice(LoggerBus& bus, CChosenLoggerDriver& driver, DriverSource wholeBus,
-                             LoggerChooser& chooser, Prompter& prompter, LoggerSelector selector)
+CLoggerPicker::CLoggerPicker(LoggerBus& bus, CChosenLoggerDriver& driver, DriverSource wholeBus,
+                             LoggerChooserDialog& chooser, Prompter& prompter, LoggerSelector selector)
     : bus_(bus), driver_(driver), wholeBus_(std::move(wholeBus)), chooser_(chooser), prompter_(prompter),
       selector_(std::move(selector))
 {
 }
 
-void CLoggerChoice::UseWholeBus()
+void CLoggerPicker::UseWholeBus()
 {
     // A driver of one logger counts nothing once that logger has gone, while
     // the whole bus finds whichever logger is now attached, as ever.
@@ -30,7 +30,7 @@ void CLoggerChoice::UseWholeBus()
         onChosen_(location_);
 }
 
-void CLoggerChoice::Use(const std::string& location)
+void CLoggerPicker::Use(const std::string& location)
 {
     driver_.Choose(bus_.Driver(location));
     wholeBusInUse_ = false;
@@ -39,7 +39,7 @@ void CLoggerChoice::Use(const std::string& location)
         onChosen_(location_);
 }
 
-void CLoggerChoice::KeepToFirstAttached()
+void CLoggerPicker::KeepToFirstAttached()
 {
     if (!wholeBusInUse_)
         return;
@@ -54,7 +54,7 @@ void CLoggerChoice::KeepToFirstAttached()
     location_ = devices.front().Location;
 }
 
-void CLoggerChoice::NameTaskLogger(const std::vector<AttachedLogger>& attached, const std::string& location)
+void CLoggerPicker::NameTaskLogger(const std::vector<AttachedLogger>& attached, const std::string& location)
 {
     if (attached.size() < 2)
         return;
@@ -63,7 +63,7 @@ void CLoggerChoice::NameTaskLogger(const std::vector<AttachedLogger>& attached, 
             taskLogger_ = logger;
 }
 
-bool CLoggerChoice::ResolveIndex(std::string& error)
+bool CLoggerPicker::ResolveIndex(std::string& error)
 {
     if (!selector_.Index)
         return true;
@@ -91,7 +91,7 @@ bool CLoggerChoice::ResolveIndex(std::string& error)
     return true;
 }
 
-bool CLoggerChoice::ChooseForCommand()
+bool CLoggerPicker::ChooseForCommand()
 {
     taskLogger_.reset();
     if (!selector_.Location.empty()) {
@@ -104,7 +104,7 @@ bool CLoggerChoice::ChooseForCommand()
         Use(selector_.Location);
         return true;
     }
-    LoggerPick pick = PickLogger(bus_, selector_);
+    PickedLogger pick = PickLogger(bus_, selector_);
     switch (pick.Outcome) {
     case PickOutcome::NoneAttached:
         if (!pick.Error.empty())

@@ -21,11 +21,11 @@ enum class PickOutcome {
     BusError,     // the bus cannot be listed
 };
 
-struct LoggerPick {
+struct PickedLogger {
     PickOutcome Outcome = PickOutcome::NoneAttached;
     std::string Location;                 // Chosen
     std::vector<AttachedLogger> Attached; // read whenever identities were needed
     std::string Error;                    // one line for the outcomes that refuse
 };
 
-LoggerPick PickLogger(LoggerBus& bus, const LoggerSelector& selector);
+PickedLogger PickLogger(LoggerBus& bus, const LoggerSelector& selector);
