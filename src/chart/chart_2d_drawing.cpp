@@ -415,6 +415,10 @@ void CChart2D::DrawJoinMarks(QPainter& painter, const Layout& l) const
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setFont(smallFont_);
     const QString label = QString::fromLatin1(JoinMarkLabel);
+    const double width = small.horizontalAdvance(label);
+    // Where the joins stand closer than a label is wide (a year of weekly logs),
+    // a label is drawn only clear of the one before it; every line is drawn.
+    double labelsEnd = -std::numeric_limits<double>::infinity();
     for (const double join : joinX_) {
         if (join < l.XMin || join > l.XMax)
             continue;
@@ -422,10 +426,12 @@ void CChart2D::DrawJoinMarks(QPainter& painter, const Layout& l) const
         painter.setPen(PatternPen(JoinMarkColor(), 1, LinePattern::Dashed));
         painter.drawLine(QPointF(x, l.Plot.top()), QPointF(x, l.Plot.bottom()));
         // The label beside the line's top, on its left where the right has no room.
-        const double width = small.horizontalAdvance(label);
         const double left = x + 3 + width <= l.Plot.right() ? x + 3 : x - 3 - width;
+        if (left < labelsEnd + chart_layout::kLabelGap)
+            continue;
         painter.setPen(JoinMarkColor());
         painter.drawText(QRectF(left, l.Plot.top() + 2, width, small.height()), Qt::AlignLeft | Qt::AlignTop, label);
+        labelsEnd = left + width;
     }
     painter.restore();
 }

@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
@@ -311,6 +312,44 @@ TEST_F(HistoryWindow, ExportToPdfDrawsTheJoinsMark)
     app->MainFrame().ExportPdfAction()->trigger();
     EXPECT_TRUE(prompter.shown.empty()) << prompter.Texts().front();
     EXPECT_TRUE(PdfText(pdf).contains("New log")) << PdfText(pdf).toStdString();
+}
+
+TEST_F(HistoryWindow, JoinsCloserThanTheirLabelKeepTheirLinesAndLabelOnlyWhereThereIsRoom)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "poppler's pdftotext is not installed";
+    // Thirty short logs one after another: thirty joins a few points apart.
+    LogShape log;
+    log.Name = "Freezer";
+    log.Serial = 43;
+    log.Count = 6;
+    for (int i = 0; i < 30; ++i) {
+        archive.AddFile("freezer" + std::to_string(i) + ".txt", MakeLog(log));
+        log.Start = AddSeconds(log.Start, 6 * 600 + 300);
+    }
+    Open("000000043");
+    const QString pdf = settings_.filePath("joins.pdf");
+    files.answers.push_back(pdf);
+    app->MainFrame().ExportPdfAction()->trigger();
+    ASSERT_TRUE(prompter.shown.empty()) << prompter.Texts().front();
+
+    // Each word's box on the page: the labels drawn must not run into each other.
+    QProcess process;
+    process.start("pdftotext", {"-bbox", pdf, "-"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString boxes = QString::fromUtf8(process.readAllStandardOutput());
+    const QRegularExpression word(R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)" yMax="[0-9.]+">New</word>)re");
+    std::vector<std::pair<double, double>> labels;
+    for (auto m = word.globalMatch(boxes); m.hasNext();) {
+        const QRegularExpressionMatch found = m.next();
+        labels.emplace_back(found.captured(1).toDouble(), found.captured(2).toDouble());
+    }
+    ASSERT_FALSE(labels.empty()) << "no join labelled";
+    EXPECT_LT(labels.size(), 29u) << "every join labelled, so the labels overlap";
+    std::sort(labels.begin(), labels.end());
+    for (std::size_t i = 1; i < labels.size(); ++i)
+        EXPECT_LT(labels[i - 1].second, labels[i].first) << "labels " << i - 1 << " and " << i << " overlap";
+    EXPECT_EQ(app->Doc().History()->Chart.JoinX.size(), 29u) << "every join still has its line";
 }
 
 TEST_F(HistoryWindow, ExportToExcelOfAHistoryIsRefusedSayingWhatToDoInstead)
