@@ -125,7 +125,10 @@ bool CHistoryOpenCommand::OpenHistory(Archive& archive, const HistoryRequest& re
         progress.setAutoClose(false);
         progress.setAutoReset(false);
         const CBusyCursor busy;
-        failure = LoadLoggerHistory(archive, request, opened->History, error,
+        // The window draws and reports the history; it never writes its lines.
+        HistoryRequest drawn = request;
+        drawn.KeepLines = false;
+        failure = LoadLoggerHistory(archive, drawn, opened->History, error,
                                     [&progress](std::size_t done, std::size_t total) {
                                         progress.setMaximum(static_cast<int>(total));
                                         progress.setValue(static_cast<int>(done));

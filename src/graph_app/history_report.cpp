@@ -78,6 +78,7 @@ int MakeHistoryReportFromCommandLine(const HistoryReportCommandLine& command, co
 {
     HistoryRequest request;
     request.SerialNumber = command.SerialNumber.toStdString();
+    request.KeepLines = false; // a report never writes the readings' lines
     struct TimeOption {
         const char* Name;
         const std::optional<QString>& Text;

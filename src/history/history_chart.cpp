@@ -56,6 +56,13 @@ void BuildHistoryChart(const LoggerHistory& history, HistoryChart& chart)
         TakeLayout(s.Data.Primary, d.Primary);
         TakeLayout(s.Data.Secondary, d.Secondary);
     }
+    std::size_t points = history.Stretches.size() - 1; // one break between each two
+    for (const HistoryStretch& s : history.Stretches)
+        points += static_cast<std::size_t>(s.Readings);
+    for (CSeriesData* series : {&d.Primary, &d.Secondary})
+        for (std::size_t set = 0; set < series->Data.SetCount(); ++set)
+            if (Used(*series, set))
+                series->Data.Set(set).Reserve(points);
     const std::int64_t origin = first.FirstSeconds();
     std::size_t point = 0;
     for (std::size_t i = 0; i < history.Stretches.size(); ++i) {

@@ -30,7 +30,8 @@ public:
     std::string Text;
 };
 
-// A download read, with its lines for writing its readings again.
+// A download read, with its lines for writing its readings again (views into
+// the download's bytes, which outlive it: a stretch copies only the lines it takes).
 struct Decoded {
     std::size_t Source = 0; // index into the history's sources
     CDownloadData Data;
@@ -39,7 +40,7 @@ struct Decoded {
     std::int64_t Last = 0;
     std::string Header;
     std::string FirstLineTail;
-    std::vector<std::string> Lines;
+    std::vector<std::string_view> Lines;
 };
 
 // Where the logger's columns and levels make one log: the same columns, the
@@ -93,18 +94,18 @@ std::vector<ValueSet> ValueSets(const CDownloadData& d)
 
 bool SameValue(double a, double b) { return Bits(a) == Bits(b); }
 
-std::vector<std::string> SplitLines(const std::string& bytes)
+std::vector<std::string_view> SplitLines(std::string_view bytes)
 {
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
     std::size_t at = 0;
     while (at < bytes.size()) {
         std::size_t end = bytes.find('\n', at);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             end = bytes.size();
-        std::string line = bytes.substr(at, end - at);
+        std::string_view line = bytes.substr(at, end - at);
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(std::move(line));
+            line.remove_suffix(1);
+        lines.push_back(line);
         at = end + 1;
     }
     return lines;
@@ -249,7 +250,10 @@ bool BuildLoggerHistory(std::vector<HistoryDownload> downloads, const HistoryReq
                                        "cannot be read: " + prompter.Text + (detail.empty() ? "" : " (" + detail + ")")});
             continue;
         }
-        std::istringstream serialIn(download.Bytes);
+        // The serial number stands on the first data line.
+        const std::size_t header = download.Bytes.find('\n');
+        const std::size_t firstLine = header == std::string::npos ? header : download.Bytes.find('\n', header + 1);
+        std::istringstream serialIn(download.Bytes.substr(0, firstLine));
         const std::string fileSerial = NormalisedSerialNumber(ReadSerialNumber(serialIn));
         if (!serial.empty() && fileSerial != serial) {
             history.LeftOut.push_back(
@@ -263,12 +267,12 @@ bool BuildLoggerHistory(std::vector<HistoryDownload> downloads, const HistoryReq
         d.Readings = d.Data.SingleReading ? 1 : d.Data.ReadingCount;
         d.First = d.Data.StartSeconds();
         d.Last = d.First + static_cast<std::int64_t>(d.Readings - 1) * d.Data.Interval;
-        std::vector<std::string> lines = SplitLines(download.Bytes);
-        d.Header = lines.empty() ? std::string() : lines.front();
+        std::vector<std::string_view> lines = SplitLines(download.Bytes);
+        d.Header = lines.empty() ? std::string() : std::string(lines.front());
         if (lines.size() > 1)
-            d.FirstLineTail = FirstLineTail(d.Header, lines[1]);
+            d.FirstLineTail = FirstLineTail(d.Header, std::string(lines[1]));
         const std::size_t dataLines = std::min<std::size_t>(lines.size() > 0 ? lines.size() - 1 : 0, static_cast<std::size_t>(d.Readings));
-        d.Lines.assign(std::make_move_iterator(lines.begin() + 1), std::make_move_iterator(lines.begin() + 1 + static_cast<std::ptrdiff_t>(dataLines)));
+        d.Lines.assign(lines.begin() + 1, lines.begin() + 1 + static_cast<std::ptrdiff_t>(dataLines));
         d.Lines.resize(static_cast<std::size_t>(d.Readings));
 
         HistorySource source;
@@ -373,34 +377,39 @@ bool BuildLoggerHistory(std::vector<HistoryDownload> downloads, const HistoryReq
         const std::size_t n = static_cast<std::size_t>(hi - lo + 1);
         stretch.Readings = static_cast<long>(n);
         stretch.ReadingSource.assign(n, -1);
-        stretch.Lines.assign(n, std::string());
+        if (request.KeepLines)
+            stretch.Lines.assign(n, std::string());
         std::vector<char> used(g.Members.size(), 0);
         const std::vector<ValueSet> baseSets = ValueSets(base.Data);
         HistoryConflict* open = nullptr;
         std::vector<std::size_t> openClaimants;
+        for (CSeriesData* s : {&stretch.Data.Primary, &stretch.Data.Secondary})
+            for (std::size_t set = 0; set < s->Data.SetCount(); ++set)
+                if (SetUsed(stretch.Data, *s, set))
+                    s->Data.Set(set).Reserve(n);
+        std::vector<std::size_t> holders;
         for (std::size_t k = 0; k < n; ++k) {
             const std::int64_t at = g.First + (lo + static_cast<std::int64_t>(k)) * interval;
             const double x = static_cast<double>(k) * stretch.Data.Interval;
             // The downloads holding this reading, and whether they agree.
-            std::vector<std::size_t> holders;
+            holders.clear();
             for (std::size_t m = 0; m < g.Members.size(); ++m) {
                 const Decoded& d = decoded[g.Members[m]];
                 if (at >= d.First && at <= d.Last)
                     holders.push_back(m);
             }
             bool agree = true;
-            std::vector<std::size_t> distinct{holders.front()};
             for (std::size_t h = 1; h < holders.size(); ++h) {
                 const Decoded& a = decoded[g.Members[holders.front()]];
                 const Decoded& b = decoded[g.Members[holders[h]]];
                 const auto ia = static_cast<std::size_t>((at - a.First) / interval);
                 const auto ib = static_cast<std::size_t>((at - b.First) / interval);
+                const std::vector<ValueSet> setsA = ValueSets(a.Data);
                 const std::vector<ValueSet> setsB = ValueSets(b.Data);
                 for (std::size_t v = 0; v < baseSets.size(); ++v)
-                    if (!SameValue(ValueSets(a.Data)[v].Series->Data.Set(ValueSets(a.Data)[v].Set).Y(ia),
+                    if (!SameValue(setsA[v].Series->Data.Set(setsA[v].Set).Y(ia),
                                    setsB[v].Series->Data.Set(setsB[v].Set).Y(ib))) {
                         agree = false;
-                        distinct.push_back(holders[h]);
                         break;
                     }
             }
@@ -419,7 +428,8 @@ bool BuildLoggerHistory(std::vector<HistoryDownload> downloads, const HistoryReq
                 for (const std::size_t h : holders)
                     used[h] = 1;
                 stretch.ReadingSource[k] = static_cast<int>(taken.Source);
-                stretch.Lines[k] = taken.Lines[ti];
+                if (request.KeepLines)
+                    stretch.Lines[k] = std::string(taken.Lines[ti]);
                 open = nullptr;
                 continue;
             }

@@ -74,7 +74,7 @@ struct HistoryStretch {
     std::string HeaderLine;
     std::string FirstLineTail;
     // The data lines of the readings as their source wrote them, without line
-    // ends (empty where the downloads disagree).
+    // ends (empty where the downloads disagree); none unless the request kept them.
     std::vector<std::string> Lines;
 
     std::int64_t FirstSeconds() const { return Data.StartSeconds(); }
@@ -130,6 +130,10 @@ struct HistoryRequest {
     std::string SerialNumber;
     std::optional<CalendarTime> From; // none: from the first reading
     std::optional<CalendarTime> To;   // none: to the last reading
+    // Keep each reading's data line in its stretch (HistoryStretch::Lines),
+    // which only writing the period as a download file needs; a chart or a
+    // report goes without the copy of every line.
+    bool KeepLines = true;
 };
 
 struct LoggerHistory {
