@@ -1,7 +1,7 @@
 # The set-up the archive benchmarks share (archive_bench.sh,
 # archive_verify_bench.sh), sourced by them from the source tree's root: the
 # build and its programs, a temporary folder removed at the end, the timing
-# helpers, and PostgreSQL in a throwaway cluster in that folder (a Unix socket
+# functions, and PostgreSQL in a throwaway cluster in that folder (a Unix socket
 # there, no TCP), owned by the "postgres" user when run as root.
 #
 # Before sourcing, the script sets bench_tag (the temporary folder's name) and

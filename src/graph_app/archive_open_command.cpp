@@ -5,6 +5,7 @@
 #include "desktop/busy_cursor.h"
 #include "graph_app/archive_open_dialog.h"
 #include "graph_app/main_frame.h"
+#include "graph_app/user_messages.h"
 #include "graph_app/vantrel_graph_app.h"
 #include "logger/prompter.h"
 
@@ -20,20 +21,6 @@
 namespace {
 
 constexpr char kProgram[] = "VantrelGraph 5.01";
-
-void Tell(Prompter& prompter, const QString& text, MessageIcon icon = MessageIcon::Warning)
-{
-    prompter.Ask(text.toStdString(), icon, MessageButtons::Ok);
-}
-
-// The core's errors begin in lower case, to follow a colon; alone they start a sentence.
-QString Sentence(const std::string& error)
-{
-    QString text = QString::fromStdString(error);
-    if (!text.isEmpty())
-        text[0] = text[0].toUpper();
-    return text.endsWith('.') ? text : text + '.';
-}
 
 // The name the copy gets: the one the file had when it was added, so that what
 // is made of it (a workbook, a report) is named as it would be from the file.

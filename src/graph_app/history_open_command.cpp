@@ -6,6 +6,7 @@
 #include "graph_app/history_open_dialog.h"
 #include "graph_app/history_report.h"
 #include "graph_app/main_frame.h"
+#include "graph_app/user_messages.h"
 #include "graph_app/vantrel_graph_app.h"
 #include "history/history_chart.h"
 #include "logger/prompter.h"
@@ -20,20 +21,6 @@ namespace {
 
 constexpr char kProgram[] = "VantrelGraph 5.01";
 constexpr int kProgressDelayMs = 500;
-
-void Tell(Prompter& prompter, const QString& text, MessageIcon icon = MessageIcon::Warning)
-{
-    prompter.Ask(text.toStdString(), icon, MessageButtons::Ok);
-}
-
-// The core's errors begin in lower case, to follow a colon; alone they start a sentence.
-QString Sentence(const std::string& error)
-{
-    QString text = QString::fromStdString(error);
-    if (!text.isEmpty())
-        text[0] = text[0].toUpper();
-    return text.endsWith('.') ? text : text + '.';
-}
 
 QString TimeText(const CalendarTime& t) { return QString::fromStdString(FormatIsoTimeStamp(t)).left(16); }
 

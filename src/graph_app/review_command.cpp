@@ -7,6 +7,7 @@
 #include "graph_app/history_report.h"
 #include "graph_app/main_frame.h"
 #include "graph_app/review_dialog.h"
+#include "graph_app/user_messages.h"
 #include "graph_app/vantrel_graph_app.h"
 #include "logger/prompter.h"
 #include "readings_stats/file_digest.h"
@@ -23,11 +24,6 @@
 namespace {
 
 constexpr char kProgram[] = "VantrelGraph 5.01";
-
-void Tell(Prompter& prompter, const QString& text, MessageIcon icon = MessageIcon::Warning)
-{
-    prompter.Ask(text.toStdString(), icon, MessageButtons::Ok);
-}
 
 QString Text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 

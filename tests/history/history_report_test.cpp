@@ -6,9 +6,9 @@
 
 #include "archive/reviews.h"
 #include "graph_app/history_report.h"
+#include "support/pdf_text.h"
 #include "support/scripted_prompter.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -20,15 +20,6 @@
 namespace {
 
 CalendarTime At(int day, int hour, int minute) { return CalendarTime{2026, 6, day, hour, minute, 0}; }
-
-QString PdfText(const QString& pdf)
-{
-    QProcess process;
-    process.start("pdftotext", {"-layout", pdf, "-"});
-    EXPECT_TRUE(process.waitForFinished(60000));
-    // Words only, however the lines wrap on the page.
-    return QString::fromUtf8(process.readAllStandardOutput()).simplified();
-}
 
 class HistoryReport : public ::testing::Test {
 protected:
@@ -83,7 +74,7 @@ TEST_F(HistoryReport, StatesTheGapTheJoinTheConflictAndTheDownloads)
 {
     const QString pdf = folder.filePath("june.pdf");
     ASSERT_EQ(Make(pdf), 0) << err.str();
-    const QString text = PdfText(pdf);
+    const QString text = PdfWords(pdf);
     for (const char* words :
          {"Period reported: 2026-06-01 09:00 to 2026-06-03 08:30", "Serial number: 000000042",
           "Sample interval: 10 min, 5 min", "Drawn from: 5 downloads in 3 stretches (1 gap, 1 join, 1 conflict)",
@@ -169,7 +160,7 @@ TEST_F(HistoryReport, PrintsTheArchivesHeadAndThePeriodsReviews)
 
     const QString pdf = folder.filePath("reviewed.pdf");
     ASSERT_EQ(Make(pdf, QString::fromStdString(from), QString::fromStdString(to)), 0) << err.str();
-    const QString text = PdfText(pdf);
+    const QString text = PdfWords(pdf);
     const QString headLine = QString::fromStdString("Archive: " + FormatArchiveHead(head) +
                                                     " (vantrel archive verify --since " + FormatArchiveHead(head) +
                                                     " checks that the archive still continues from here)");

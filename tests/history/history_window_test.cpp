@@ -20,6 +20,7 @@
 #include "graph_app/workbook_opener.h"
 #include "history/history_chart.h"
 #include "support/desktop_fakes.h"
+#include "support/pdf_text.h"
 #include "support/scripted_prompter.h"
 
 #include <QAction>
@@ -58,14 +59,6 @@ public:
     }
     std::vector<QString> opened;
 };
-
-QString PdfText(const QString& pdf)
-{
-    QProcess process;
-    process.start("pdftotext", {"-layout", pdf, "-"});
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return QString::fromUtf8(process.readAllStandardOutput()).simplified();
-}
 
 class HistoryWindow : public ::testing::Test {
 protected:
@@ -280,7 +273,7 @@ TEST_F(HistoryWindow, ReportOnAHistoryIsTheReportOfItsPeriod)
     EXPECT_EQ(files.asked.back().Request.Title, "Save Report");
     EXPECT_TRUE(prompter.shown.empty()) << prompter.Texts().front();
     EXPECT_EQ(app->MainFrame().statusBar()->currentMessage(), "Report saved as " + pdf);
-    const QString text = PdfText(pdf);
+    const QString text = PdfWords(pdf);
     for (const char* words : {"Period reported: 2026-06-01 00:00 to 2026-06-03 23:59", "week1.txt", "week2.txt",
                               "week3.txt", "No readings from 2026-06-01 11:35 to 2026-06-03 08:00.",
                               // The chart's mark of the join.
@@ -311,7 +304,7 @@ TEST_F(HistoryWindow, ExportToPdfDrawsTheJoinsMark)
     files.answers.push_back(pdf);
     app->MainFrame().ExportPdfAction()->trigger();
     EXPECT_TRUE(prompter.shown.empty()) << prompter.Texts().front();
-    EXPECT_TRUE(PdfText(pdf).contains("New log")) << PdfText(pdf).toStdString();
+    EXPECT_TRUE(PdfWords(pdf).contains("New log")) << PdfWords(pdf).toStdString();
 }
 
 TEST_F(HistoryWindow, JoinsCloserThanTheirLabelKeepTheirLinesAndLabelOnlyWhereThereIsRoom)
