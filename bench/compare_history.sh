@@ -13,39 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${VANTREL_BENCH_BUILD:-build/default}
-runs=${VANTREL_BENCH_RUNS:-5}
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-export TZ=${TZ:-UTC}
-
-if [ "$build" = build/default ] && [ ! -f build/default/CMakeCache.txt ]; then
-  cmake --preset default >/dev/null
-fi
-cmake --build "$build" -j "$(nproc)" --target vantrel VantrelGraph >/dev/null
-
-graph="$build/src/VantrelGraph"
-tool="$build/src/vantrel"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export VANTREL_ARCHIVE="$work/archive.sqlite3"
-
-# 52 weeks of 1008 readings each, and the same readings as one file.
 . bench/history_year.sh
-make_history_year "$work"
-"$tool" archive import "$work"/week*.txt >/dev/null
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
-# "WALL CPU": the median wall-clock and processor milliseconds of whole runs.
-time_runs() {
-  local walls=() cpus=() i
-  for ((i = 0; i < runs; i++)); do
-    env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/time -f "%e %U %S" -o "$work/time" "$@" >/dev/null 2>&1
-    walls+=("$(awk '{ printf "%d", $1 * 1000 }' "$work/time")")
-    cpus+=("$(awk '{ printf "%d", ($2 + $3) * 1000 }' "$work/time")")
-  done
-  echo "$(printf '%s\n' "${walls[@]}" | median) $(printf '%s\n' "${cpus[@]}" | median)"
-}
 
 read -r fileWall fileCpu < <(time_runs "$graph" --report "$work/file.pdf" --force "$work/year.txt")
 read -r historyWall historyCpu < <(time_runs "$graph" --report "$work/history.pdf" --force --serial 777)

@@ -1,10 +1,32 @@
-# Sourced by the history benchmarks: a year of one logger (serial number 777)
-# at a 10-minute interval, as 52 weekly downloads DIR/week01.txt ... week52.txt
-# (every week a log of its own, set up five minutes after the last ended) and
-# as one file DIR/year.txt of the same readings.
+# Sourced by the history benchmarks (compare_history.sh and
+# compare_history_window.sh) from the source tree's root: builds the programs,
+# makes a year of one logger (serial number 777) at a 10-minute interval in a
+# temporary folder removed at the end, as 52 weekly downloads week01.txt ...
+# week52.txt (every week a log of its own, begun where the last ended) imported
+# into an archive of their own and as one file year.txt of the same readings,
+# and gives time_runs.
 #
-#   . bench/history_year.sh
-#   make_history_year "$work"
+# After it: graph, tool, work; time_runs COMMAND... prints "WALL CPU", the
+# median wall-clock and processor (user + system) milliseconds of
+# VANTREL_BENCH_RUNS (default 5) whole runs, without a display.
+
+build=${VANTREL_BENCH_BUILD:-build/default}
+runs=${VANTREL_BENCH_RUNS:-5}
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+export TZ=${TZ:-UTC}
+
+if [ "$build" = build/default ] && [ ! -f build/default/CMakeCache.txt ]; then
+  cmake --preset default >/dev/null
+fi
+cmake --build "$build" -j "$(nproc)" --target vantrel VantrelGraph >/dev/null
+
+graph="$build/src/VantrelGraph"
+tool="$build/src/vantrel"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export VANTREL_ARCHIVE="$work/archive.sqlite3"
+# The program's settings (recent files, window, printer) stay out of the user's.
+export XDG_CONFIG_HOME="$work/config"
 
 make_history_year() {
   awk -v dir="$1" 'BEGIN {
@@ -26,4 +48,23 @@ make_history_year() {
     }
     close(whole)
   }'
+}
+
+make_history_year "$work"
+"$tool" archive import "$work"/week*.txt >/dev/null
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+time_runs() {
+  local walls=() cpus=() i
+  for ((i = 0; i < runs; i++)); do
+    if ! env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/time -f "%e %U %S" -o "$work/time" "$@" >"$work/out" 2>&1; then
+      echo "failed: $*" >&2
+      cat "$work/out" >&2
+      exit 1
+    fi
+    walls+=("$(awk 'END { printf "%d", $1 * 1000 }' "$work/time")")
+    cpus+=("$(awk 'END { printf "%d", ($2 + $3) * 1000 }' "$work/time")")
+  done
+  echo "$(printf '%s\n' "${walls[@]}" | median) $(printf '%s\n' "${cpus[@]}" | median)"
 }
