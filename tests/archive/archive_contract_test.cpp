@@ -5,11 +5,9 @@
 #include "archive/archive_codec.h"
 #include "archive_backend.h"
 #include "archive_fixtures.h"
+#include "writers_at_once.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <set>
@@ -275,37 +273,19 @@ TEST_F(ArchiveContract, ConcurrentAddsLoseNothingAndMakeNoDuplicate)
     constexpr int kProcesses = 2;
     constexpr int kShared = 60;
     constexpr int kOwn = 30;
-    std::vector<pid_t> children;
-    for (int p = 0; p < kProcesses; ++p) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            int status = 0;
-            std::string error;
-            auto own = OpenArchive(address, error);
-            if (!own)
-                ::_exit(10);
-            for (int batch = 0; batch < 6; ++batch) {
-                std::vector<ArchiveDownload> downloads;
-                for (int i = batch * 10; i < batch * 10 + 10; ++i)
-                    downloads.push_back(Prepared(TemperatureFile("Shared", i, {"1.0", "2.0"})));
-                for (int i = batch * 5; i < batch * 5 + 5; ++i)
-                    downloads.push_back(Prepared(TemperatureFile("Own", 1000 * (p + 1) + i, {"1.0", "2.0"})));
-                std::vector<ArchiveAddResult> results;
-                if (!own->Add(downloads, results, error)) {
-                    std::fprintf(stderr, "child %d: %s\n", p, error.c_str());
-                    status = 11;
-                }
-            }
-            ::_exit(status);
+    WriteFromProcessesAtOnce(address, kProcesses, [](Archive& own, int p, std::string& error) {
+        for (int batch = 0; batch < 6; ++batch) {
+            std::vector<ArchiveDownload> downloads;
+            for (int i = batch * 10; i < batch * 10 + 10; ++i)
+                downloads.push_back(Prepared(TemperatureFile("Shared", i, {"1.0", "2.0"})));
+            for (int i = batch * 5; i < batch * 5 + 5; ++i)
+                downloads.push_back(Prepared(TemperatureFile("Own", 1000 * (p + 1) + i, {"1.0", "2.0"})));
+            std::vector<ArchiveAddResult> results;
+            if (!own.Add(downloads, results, error))
+                return false;
         }
-        children.push_back(pid);
-    }
-    for (pid_t pid : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    }
+        return true;
+    });
     archive = Open();
     ASSERT_TRUE(archive);
     const std::vector<ArchiveEntry> entries = List();

@@ -7,13 +7,10 @@
 #include "archive/archive_record.h"
 #include "archive_backend.h"
 #include "archive_fixtures.h"
+#include "writers_at_once.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <functional>
 
 namespace {
@@ -516,37 +513,18 @@ TEST_F(ArchiveRecord, TwoProcessesAddingAtOnceMakeOneChain)
     archive.reset();
     constexpr int kProcesses = 2;
     constexpr int kRounds = 25;
-    std::vector<pid_t> children;
-    for (int p = 0; p < kProcesses; ++p) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            int status = 0;
-            std::string error;
-            auto own = OpenArchive(address, error);
-            if (!own)
-                ::_exit(10);
-            for (int i = 0; i < kRounds && status == 0; ++i) {
-                std::vector<ArchiveDownload> downloads{
-                    Prepared(TemperatureFile("Own", 1000 * (p + 1) + i, {"1.0", "2.0"})),
-                    Prepared(TemperatureFile("Shared", i, {"1.0", "2.0"}))};
-                std::vector<ArchiveAddResult> results;
-                std::int64_t id = 0;
-                if (!own->Add(downloads, results, error) ||
-                    !own->AddEvent(SetUpEvent(1781000000 + i, std::to_string(p + 1)), id, error)) {
-                    std::fprintf(stderr, "child %d: %s\n", p, error.c_str());
-                    status = 11;
-                }
-            }
-            ::_exit(status);
+    WriteFromProcessesAtOnce(address, kProcesses, [](Archive& own, int p, std::string& error) {
+        for (int i = 0; i < kRounds; ++i) {
+            std::vector<ArchiveDownload> downloads{Prepared(TemperatureFile("Own", 1000 * (p + 1) + i, {"1.0", "2.0"})),
+                                                   Prepared(TemperatureFile("Shared", i, {"1.0", "2.0"}))};
+            std::vector<ArchiveAddResult> results;
+            std::int64_t id = 0;
+            if (!own.Add(downloads, results, error) ||
+                !own.AddEvent(SetUpEvent(1781000000 + i, std::to_string(p + 1)), id, error))
+                return false;
         }
-        children.push_back(pid);
-    }
-    for (pid_t pid : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    }
+        return true;
+    });
     std::string error;
     archive = OpenArchive(address, error);
     ASSERT_TRUE(archive) << error;
