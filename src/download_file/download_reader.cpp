@@ -573,11 +573,10 @@ bool ReadDownloadStream(std::istream& in, std::int64_t expectedBytes, CDownloadD
     return false;
 }
 
-bool ReadDownloadFile(const std::filesystem::path& path, CDownloadData& data, Prompter& prompter,
-                      std::string* detail)
+bool OpenDownloadFile(const std::filesystem::path& path, std::ifstream& in, std::int64_t& expectedBytes,
+                      CDownloadData& data, Prompter& prompter)
 {
     std::error_code error;
-    std::ifstream in;
     if (!std::filesystem::is_directory(path, error))
         in.open(path, std::ios::binary);
     if (!in.is_open()) {
@@ -585,12 +584,20 @@ bool ReadDownloadFile(const std::filesystem::path& path, CDownloadData& data, Pr
         prompter.Show(msg::UnableToOpenFile);
         return false;
     }
-    // Only a regular file has a length to hold the reading to.
-    std::int64_t expected = -1;
-    if (std::filesystem::is_regular_file(path, error)) {
-        const std::uintmax_t size = std::filesystem::file_size(path, error);
-        if (!error)
-            expected = static_cast<std::int64_t>(size);
+    // Only a file that can be sought has a length to hold the reading to.
+    expectedBytes = -1;
+    if (const std::streamoff end = in.rdbuf()->pubseekoff(0, std::ios::end, std::ios::in); end >= 0) {
+        expectedBytes = static_cast<std::int64_t>(end);
+        in.rdbuf()->pubseekpos(0, std::ios::in);
     }
-    return ReadDownloadStream(in, expected, data, prompter, kMaxFileReadings, detail);
+    return true;
+}
+
+bool ReadDownloadFile(const std::filesystem::path& path, CDownloadData& data, Prompter& prompter,
+                      std::string* detail)
+{
+    std::ifstream in;
+    std::int64_t expected = -1;
+    return OpenDownloadFile(path, in, expected, data, prompter) &&
+           ReadDownloadStream(in, expected, data, prompter, kMaxFileReadings, detail);
 }

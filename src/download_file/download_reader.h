@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <istream>
 #include <string>
 
@@ -22,6 +23,13 @@ inline constexpr long kMaxFileReadings = 1L << 20;
 // than the message.
 bool ReadDownloadFile(const std::filesystem::path& path, CDownloadData& data, Prompter& prompter,
                       std::string* detail = nullptr);
+
+// Opens a download file as ReadDownloadFile does: a folder or a file that
+// cannot be opened is told through the prompter ("unable to open") and data
+// emptied. expectedBytes is the length of the file opened (not of whatever bears
+// its name by now), -1 where the file cannot be sought.
+bool OpenDownloadFile(const std::filesystem::path& path, std::ifstream& in, std::int64_t& expectedBytes,
+                      CDownloadData& data, Prompter& prompter);
 
 // The same from an open stream. expectedBytes is the length the file had when it
 // was opened (-1 when unknown): a stream that ends sooner was cut short while it

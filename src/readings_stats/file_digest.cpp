@@ -3,7 +3,6 @@
 #include "download_file/column_titles.h"
 #include "download_file/download_reader.h"
 #include "download_file/series_data.h"
-#include "logger/messages.h"
 #include "logger/number_format.h"
 #include "logger/prompter.h"
 
@@ -138,22 +137,10 @@ std::string ReadSerialNumber(const std::filesystem::path& path)
 bool ReadDownloadFileWithFacts(const std::filesystem::path& path, CDownloadData& data, Prompter& prompter,
                                DownloadFileFacts& facts, std::string* detail)
 {
-    std::error_code error;
     std::ifstream in;
-    if (!std::filesystem::is_directory(path, error))
-        in.open(path, std::ios::binary);
-    if (!in.is_open()) {
-        data.Reset();
-        prompter.Show(msg::UnableToOpenFile);
-        return false;
-    }
-    // The length of the file opened, not of whatever bears its name by now;
-    // only a file that can be sought has one.
     std::int64_t expected = -1;
-    if (const std::streamoff end = in.rdbuf()->pubseekoff(0, std::ios::end, std::ios::in); end >= 0) {
-        expected = static_cast<std::int64_t>(end);
-        in.rdbuf()->pubseekpos(0, std::ios::in);
-    }
+    if (!OpenDownloadFile(path, in, expected, data, prompter))
+        return false;
     CDigestingBuffer digesting(*in.rdbuf());
     std::istream bytes(&digesting);
     if (!ReadDownloadStream(bytes, expected, data, prompter, kMaxFileReadings, detail))
