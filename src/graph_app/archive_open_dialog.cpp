@@ -1,5 +1,7 @@
 #include "graph_app/archive_open_dialog.h"
 
+#include "graph_app/archive_texts.h"
+
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -45,12 +47,6 @@ public:
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-// When something was added, in the user's local time and locale.
-QString LocalTimeText(std::int64_t seconds)
-{
-    return QLocale().toString(QDateTime::fromSecsSinceEpoch(seconds).toLocalTime(), QLocale::ShortFormat);
-}
-
 // A reading's time as the file's own wall clock has it, in the user's locale.
 QString ReadingTimeText(const std::string& isoTime)
 {
@@ -83,8 +79,6 @@ QString Shown(const std::string& utf8)
     }
     return out;
 }
-
-QString SerialText(const std::string& serial) { return serial.empty() ? QString("(none)") : Text(serial); }
 
 // A text of a row the filter looks in, and whether the row shows it.
 struct SearchedText {
@@ -231,7 +225,7 @@ std::optional<QString> CArchiveOpenDialog::LoggerFoundIn(const ArchiveLogger& lo
     // The row shows the name and model of the logger's latest download.
     const std::vector<SearchedText> fields{{"serial number", SerialText(logger.SerialNumber), true},
                                           {"name", Text(logger.LoggerName), true},
-                                          {"model", Text(logger.Model.empty() ? logger.LoggerType : logger.Model), true},
+                                          {"model", ModelText(logger), true},
                                           {"last download", LocalTimeText(logger.LastDownloadAt), true},
                                           {"type", Text(logger.LoggerType), false}};
     if (const SearchedText* found = FieldWith(text, fields))
@@ -300,7 +294,7 @@ void CArchiveOpenDialog::ShowLoggers()
         item->setData(kSerialColumn, kIndexRole, static_cast<int>(i));
         item->setText(kSerialColumn, SerialText(l.SerialNumber));
         item->setText(kNameColumn, Text(l.LoggerName));
-        item->setText(kModelColumn, Text(l.Model.empty() ? l.LoggerType : l.Model));
+        item->setText(kModelColumn, ModelText(l));
         SetNumber(item, kDownloadsColumn, l.Downloads);
         item->setText(kLastDownloadColumn, LocalTimeText(l.LastDownloadAt));
         item->setData(kLastDownloadColumn, kSortRole, static_cast<qint64>(l.LastDownloadAt));

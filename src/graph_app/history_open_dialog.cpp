@@ -1,6 +1,7 @@
 #include "graph_app/history_open_dialog.h"
 
-#include <QDateTime>
+#include "graph_app/archive_texts.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -16,13 +17,6 @@ constexpr int kIndexRole = Qt::UserRole;
 constexpr char kTimeHint[] = "YYYY-MM-DD HH:MM";
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
-
-QString LastDownloadText(std::int64_t at)
-{
-    if (at == 0)
-        return {};
-    return QDateTime::fromSecsSinceEpoch(at).toString("yyyy-MM-dd HH:mm");
-}
 
 // "From": none for an empty field; false when the text is no time.
 bool ReadTime(const QLineEdit* field, const char* name, std::optional<CalendarTime>& time, QString& problem)
@@ -50,8 +44,8 @@ CHistoryOpenDialog::CHistoryOpenDialog(const QString& archiveName, std::vector<A
     loggerList_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     for (std::size_t i = 0; i < loggers_.size(); ++i) {
         const ArchiveLogger& l = loggers_[i];
-        auto* item = new QTreeWidgetItem(loggerList_, {Text(l.SerialNumber), Text(l.LoggerName), Text(l.Model),
-                                                       QString::number(l.Downloads), LastDownloadText(l.LastDownloadAt)});
+        auto* item = new QTreeWidgetItem(loggerList_, {SerialText(l.SerialNumber), Text(l.LoggerName), ModelText(l),
+                                                       QString::number(l.Downloads), LocalTimeText(l.LastDownloadAt)});
         item->setData(0, kIndexRole, static_cast<int>(i));
     }
     loggerList_->sortItems(0, Qt::AscendingOrder);
