@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QImage>
 
+#include <future>
+
 namespace {
 
 constexpr QSize kViewSize(1024, 768);
@@ -74,6 +76,42 @@ std::optional<std::string> WriteHistoryReportPdf(const CVantrelGraphView& view, 
     return WriteReportPdf(view, chart.Data, base, pdfPath);
 }
 
+namespace {
+
+// The report of history drawn in view, which has its fonts loaded.
+std::optional<std::string> ReportIntoView(CVantrelGraphView& view, Archive& archive, const LoggerHistory& history,
+                                          const HistoryChart& chart, ReportRequest base, const QString& pdfPath)
+{
+    view.OnInitialUpdate(chart.Data);
+    view.SetBreaks(chart.JoinX, chart.GapX);
+    // The chart spans the period, also where its ends have no readings.
+    const double origin = static_cast<double>(chart.Data.StartSeconds());
+    const double xMin = static_cast<double>(WallClockSeconds(history.From)) - origin;
+    const double xMax = static_cast<double>(WallClockSeconds(history.To)) - origin;
+    view.Chart().SetXRange(std::min(xMin, 0.0), std::max({xMax, chart.Data.LastX(), std::min(xMin, 0.0) + 1}));
+
+    // The reviews of the period are those of the downloads a review of it covers.
+    std::string error;
+    std::vector<ArchiveEntry> covered;
+    if (ListPeriodDownloads(archive, history, covered, error)) {
+        base.Archived = ArchivedReportFacts(archive, covered.empty() ? std::string() : PeriodReviewSha256(covered));
+    } else {
+        base.Archived = ArchivedReportFacts(archive, std::string());
+        base.Archived->Note = "the reviews could not be looked up in the archive: " + error;
+    }
+    return WriteHistoryReportPdf(view, history, chart, archive.Describe(), base, pdfPath);
+}
+
+// A view of the report's size with the fonts loaded, which a small picture drawn does.
+void PrepareView(CVantrelGraphView& view)
+{
+    view.resize(kViewSize);
+    QImage fonts(QSize(64, 48), QImage::Format_RGB32);
+    view.Chart().RenderInto(fonts);
+}
+
+} // namespace
+
 int MakeHistoryReportFromCommandLine(const HistoryReportCommandLine& command, const Clock& clock, std::ostream& err)
 {
     HistoryRequest request;
@@ -102,26 +140,40 @@ int MakeHistoryReportFromCommandLine(const HistoryReportCommandLine& command, co
         err << "--serial needs the logger's serial number\n";
         return kWrongCommandLine;
     }
-    std::string error;
-    const std::unique_ptr<Archive> archive = OpenDesktopArchive(error);
-    if (!archive) {
-        err << error << '\n';
-        return 1;
-    }
+
+    // The history is read from the archive and put together while the view and
+    // the fonts get ready, as a file's report reads its file. Only the reading
+    // writes to err until it is done.
+    std::unique_ptr<Archive> archive;
     LoggerHistory history;
-    const HistoryFailure failure = LoadLoggerHistory(*archive, request, history, error);
-    for (const HistoryLeftOut& l : history.LeftOut)
-        err << LeftOutSentence(l) << '\n';
-    if (failure != HistoryFailure::None) {
-        err << error << '\n';
-        return failure == HistoryFailure::NoReadingsInPeriod ? kWrongCommandLine : 1;
-    }
+    HistoryChart chart;
+    std::future<int> read = std::async(std::launch::async, [&] {
+        std::string error;
+        archive = OpenDesktopArchive(error);
+        if (!archive) {
+            err << error << '\n';
+            return 1;
+        }
+        const HistoryFailure failure = LoadLoggerHistory(*archive, request, history, error);
+        for (const HistoryLeftOut& l : history.LeftOut)
+            err << LeftOutSentence(l) << '\n';
+        if (failure != HistoryFailure::None) {
+            err << error << '\n';
+            return failure == HistoryFailure::NoReadingsInPeriod ? kWrongCommandLine : 1;
+        }
+        BuildHistoryChart(history, chart);
+        return 0;
+    });
+    CVantrelGraphView view;
+    PrepareView(view);
+    if (const int failed = read.get(); failed != 0)
+        return failed;
 
     ReportRequest base;
     base.Title = command.Title.value_or(QString());
     base.MadeAt = clock.Now();
     base.Program = ProgramName();
-    if (const auto failed = MakeHistoryReport(*archive, history, base, command.Output)) {
+    if (const auto failed = ReportIntoView(view, *archive, history, chart, base, command.Output)) {
         err << *failed << '\n';
         return 1;
     }
@@ -134,27 +186,8 @@ std::optional<std::string> MakeHistoryReport(Archive& archive, const LoggerHisto
     HistoryChart chart;
     BuildHistoryChart(history, chart);
     CVantrelGraphView view;
-    view.resize(kViewSize);
-    QImage fonts(QSize(64, 48), QImage::Format_RGB32);
-    view.Chart().RenderInto(fonts);
-    view.OnInitialUpdate(chart.Data);
-    view.SetBreaks(chart.JoinX, chart.GapX);
-    // The chart spans the period, also where its ends have no readings.
-    const double origin = static_cast<double>(chart.Data.StartSeconds());
-    const double xMin = static_cast<double>(WallClockSeconds(history.From)) - origin;
-    const double xMax = static_cast<double>(WallClockSeconds(history.To)) - origin;
-    view.Chart().SetXRange(std::min(xMin, 0.0), std::max({xMax, chart.Data.LastX(), std::min(xMin, 0.0) + 1}));
-
-    // The reviews of the period are those of the downloads a review of it covers.
-    std::string error;
-    std::vector<ArchiveEntry> covered;
-    if (ListPeriodDownloads(archive, history, covered, error)) {
-        base.Archived = ArchivedReportFacts(archive, covered.empty() ? std::string() : PeriodReviewSha256(covered));
-    } else {
-        base.Archived = ArchivedReportFacts(archive, std::string());
-        base.Archived->Note = "the reviews could not be looked up in the archive: " + error;
-    }
-    return WriteHistoryReportPdf(view, history, chart, archive.Describe(), base, pdfPath);
+    PrepareView(view);
+    return ReportIntoView(view, archive, history, chart, std::move(base), pdfPath);
 }
 
 bool ListPeriodDownloads(Archive& archive, const LoggerHistory& history, std::vector<ArchiveEntry>& covered,
