@@ -1,7 +1,8 @@
 #pragma once
-// A logger's history written out: the period's readings as one CSV file, and,
-// where the period is one log at one interval, one download file in the suite's
-// own format that the graph program and the tool open like any other.
+// A logger's history written out: the period's readings as one table, which
+// the CSV here and the workbook (history_workbook.h) both write, and, where the
+// period is one log at one interval, one download file in the suite's own
+// format that the graph program and the tool open like any other.
 
 #include "history/logger_history.h"
 
