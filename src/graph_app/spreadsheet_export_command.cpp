@@ -5,6 +5,7 @@
 #include "graph_app/main_frame.h"
 #include "graph_app/vantrel_graph_app.h"
 #include "graph_app/workbook_opener.h"
+#include "history/history_workbook.h"
 #include "io/atomic_file.h"
 #include "logger/messages.h"
 #include "logger/prompter.h"
@@ -33,6 +34,20 @@ void Tell(Prompter& prompter, const std::string& text)
     prompter.Ask(text, MessageIcon::Warning, MessageButtons::Ok);
 }
 
+// The window's name of a history as a file name: characters that a file name
+// here or on the desktops a workbook is copied to cannot hold, and control
+// characters, become "_"; so does a leading dot, which would hide the file.
+QString FileNameOf(const QString& title)
+{
+    const QLatin1String unsafe("/\\:*?\"<>|");
+    QString name;
+    for (const QChar c : title)
+        name += c.unicode() < 0x20 || c.unicode() == 0x7F || unsafe.contains(c) ? QChar('_') : c;
+    if (name.startsWith('.'))
+        name[0] = '_';
+    return name;
+}
+
 // Where an export that was not saved elsewhere can still be found.
 std::string KeptText(const QString& workbook)
 {
@@ -53,14 +68,15 @@ CSpreadsheetExportCommand::CSpreadsheetExportCommand(CVantrelGraphApp& app, Prom
 
 void CSpreadsheetExportCommand::OnExportToExcel()
 {
-    // The workbook is written from one download file's lines; a history is
-    // drawn from several logs, whose columns and intervals may differ.
+    // A history is written under the name the window gives it, the logger and
+    // the period.
     if (const OpenedHistory* history = app_.Doc().History()) {
-        Tell(prompter_, "Export to Excel writes the readings of one download file, and a logger's history is "
-                        "drawn from several. Open a download with File > Open from Archive... to export it, or "
-                        "write the period's readings as CSV with: vantrel archive history --serial " +
-                            history->History.SerialNumber + " --from \"" + FormatIsoTimeStamp(history->History.From) +
-                            "\" --to \"" + FormatIsoTimeStamp(history->History.To) + "\" --csv -o FILE");
+        const CHistoryWorkbook job(history->History, app_.Doc().Title().toStdString());
+        Export(job.ChartCount(),
+               [&job](const std::filesystem::path& path, const SpreadsheetProgress& progress) {
+                   return job.Write(path, false, progress);
+               },
+               FileNameOf(app_.Doc().Title()));
         return;
     }
     const QString dataFile = app_.CurrentDataFilePath();
@@ -74,19 +90,28 @@ void CSpreadsheetExportCommand::OnExportToExcel()
         if (!job.Read(prompter_))
             return;
     }
-    if (job.NeedsSeveralCharts())
-        prompter_.Ask(FillMessage(msg::SpreadsheetTooManyReadings, std::to_string(job.ChartCount())),
+    Export(job.ChartCount(),
+           [&job](const std::filesystem::path& path, const SpreadsheetProgress& progress) {
+               return job.Write(path, false, progress);
+           },
+           QFileInfo(dataFile).completeBaseName());
+}
+
+void CSpreadsheetExportCommand::Export(int charts, const WorkbookWrite& write, const QString& name)
+{
+    if (charts > 1)
+        prompter_.Ask(FillMessage(msg::SpreadsheetTooManyReadings, std::to_string(charts)),
                       msg::SpreadsheetTooManyReadings.Icon, msg::SpreadsheetTooManyReadings.Buttons);
-    const QString workbook = WriteWorkbook(job, dataFile);
+    const QString workbook = WriteWorkbook(write, name);
     if (workbook.isEmpty())
         return;
     if (!opener_.Open(workbook)) {
         prompter_.Show(msg::SpreadsheetNotInstalled);
-        OfferToSave(workbook, dataFile);
+        OfferToSave(workbook, name);
     }
 }
 
-QString CSpreadsheetExportCommand::WriteWorkbook(const CSpreadsheetExport& job, const QString& dataFile)
+QString CSpreadsheetExportCommand::WriteWorkbook(const WorkbookWrite& write, const QString& name)
 {
     const QDir folder(cacheFolder_);
     if (!folder.mkpath(".")) {
@@ -103,14 +128,13 @@ QString CSpreadsheetExportCommand::WriteWorkbook(const CSpreadsheetExport& job, 
         progress.setValue(static_cast<int>(done));
     };
 
-    const QString base = QFileInfo(dataFile).completeBaseName();
     for (int number = 1; number <= kMaxNumberedNames; ++number) {
-        const QString name = number == 1 ? base + ".xlsx" : QString("%1 (%2).xlsx").arg(base).arg(number);
-        const QString path = folder.filePath(name);
+        const QString fileName = number == 1 ? name + ".xlsx" : QString("%1 (%2).xlsx").arg(name).arg(number);
+        const QString path = folder.filePath(fileName);
         if (QFileInfo::exists(path))
             continue;
         const CBusyCursor busy;
-        const SpreadsheetExportResult result = job.Write(LocalPath(path), false, showProgress);
+        const SpreadsheetExportResult result = write(LocalPath(path), showProgress);
         if (result.Ok)
             return path;
         // Another export may have taken the name meanwhile.
@@ -124,19 +148,18 @@ QString CSpreadsheetExportCommand::WriteWorkbook(const CSpreadsheetExport& job, 
     return {};
 }
 
-void CSpreadsheetExportCommand::OfferToSave(const QString& workbook, const QString& dataFile)
+void CSpreadsheetExportCommand::OfferToSave(const QString& workbook, const QString& name)
 {
     // Beside the download file and under its name, where the user looks for
     // what belongs to it; the cache folder's numbered name means nothing there.
-    // A download opened from the archive has no folder of the user's: the
-    // dialogs' usual one is offered instead of the program's temporary copy.
-    const QFileInfo data(dataFile);
+    // A download opened from the archive, and a history, have no folder of the
+    // user's: the dialogs' usual one is offered instead.
     FileDialogRequest request;
     request.Title = kSaveWorkbookTitle;
     request.Filters = {{"Excel Workbook", {"*.xlsx"}}};
     request.DefaultSuffix = "xlsx";
     request.Folder = app_.DialogFolder();
-    request.InitialName = data.completeBaseName() + ".xlsx";
+    request.InitialName = name + ".xlsx";
     request.MustExist = false;
     const std::string kept = KeptText(workbook);
     const std::optional<QString> chosen = files_.SaveFile(request);

@@ -79,58 +79,81 @@ std::string IsoTimeWithOffset(const CalendarTime& t)
     return text.data();
 }
 
-std::string HistoryCsv(const LoggerHistory& history)
+CHistoryRows::CHistoryRows(const LoggerHistory& history) : history_(history)
 {
     // Every column any stretch has, in the order they first appear.
-    std::vector<std::string> titles;
-    std::vector<bool> levelColumn;
     for (const HistoryStretch& s : history.Stretches)
         for (const Column& c : ColumnsOf(s.Data))
-            if (std::find(titles.begin(), titles.end(), c.Title) == titles.end()) {
-                titles.push_back(c.Title);
-                levelColumn.push_back(c.Level);
-            }
+            if (std::none_of(columns_.begin(), columns_.end(), [&c](const HistoryColumn& h) { return h.Title == c.Title; }))
+                columns_.push_back({c.Title, c.Level, c.Series == SecondaryOf});
     // Quantities first, then the levels.
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < titles.size(); ++i)
-        if (!levelColumn[i])
-            order.push_back(i);
-    for (std::size_t i = 0; i < titles.size(); ++i)
-        if (levelColumn[i])
-            order.push_back(i);
+    std::stable_partition(columns_.begin(), columns_.end(), [](const HistoryColumn& c) { return !c.Level; });
+    cells_.resize(columns_.size());
+}
 
-    std::string csv = "Time";
-    for (const std::size_t i : order)
-        csv += "," + CsvField(titles[i]);
-    csv += ",Entry\r\n";
-    std::vector<std::string> cells(titles.size());
-    for (const HistoryStretch& s : history.Stretches) {
-        const std::vector<Column> columns = ColumnsOf(s.Data);
-        std::vector<std::size_t> at;
-        for (const Column& c : columns)
-            at.push_back(static_cast<std::size_t>(std::find(titles.begin(), titles.end(), c.Title) - titles.begin()));
-        for (long k = 0; k < s.Readings; ++k) {
-            const auto index = static_cast<std::size_t>(k);
-            std::fill(cells.begin(), cells.end(), std::string());
-            for (std::size_t c = 0; c < columns.size(); ++c) {
-                const CSeriesData& series = *columns[c].Series(s.Data);
-                const double y = series.Data.Set(columns[c].Set).Y(index);
-                if (IsGapValue(y))
-                    continue;
-                const int decimals = !columns[c].Level && &series == &s.Data.Primary && columns[c].Set == CSeriesData::ReadingsSet
-                                         ? s.Data.Primary.DecimalPlaces
-                                         : 1;
-                cells[at[c]] = FormatFixed(y, columns[c].Level ? std::max(decimals, s.Data.Primary.DecimalPlaces) : decimals);
-            }
-            csv += IsoTimeWithOffset(WallClockTime(s.FirstSeconds() + static_cast<std::int64_t>(k) * s.Data.Interval));
-            for (const std::size_t i : order)
-                csv += "," + cells[i];
-            const int source = s.ReadingSource[index];
-            csv += ",";
-            if (source >= 0)
-                csv += std::to_string(history.Sources[static_cast<std::size_t>(source)].EntryId);
-            csv += "\r\n";
+bool CHistoryRows::Next()
+{
+    const std::vector<HistoryStretch>& stretches = history_.Stretches;
+    if (started_)
+        ++reading_;
+    started_ = true;
+    while (stretch_ < stretches.size() && reading_ >= stretches[stretch_].Readings) {
+        ++stretch_;
+        reading_ = 0;
+        stretchColumns_.clear();
+    }
+    if (stretch_ >= stretches.size())
+        return false;
+    const HistoryStretch& s = stretches[stretch_];
+    if (stretchColumns_.empty())
+        for (const Column& c : ColumnsOf(s.Data)) {
+            const CSeriesData& series = *c.Series(s.Data);
+            const int decimals =
+                !c.Level && &series == &s.Data.Primary && c.Set == CSeriesData::ReadingsSet ? s.Data.Primary.DecimalPlaces : 1;
+            const auto at = std::find_if(columns_.begin(), columns_.end(),
+                                         [&c](const HistoryColumn& h) { return h.Title == c.Title; });
+            stretchColumns_.push_back({&series, c.Set, c.Level ? std::max(decimals, s.Data.Primary.DecimalPlaces) : decimals,
+                                       static_cast<std::size_t>(at - columns_.begin())});
         }
+    const auto index = static_cast<std::size_t>(reading_);
+    std::fill(cells_.begin(), cells_.end(), std::string());
+    for (const StretchColumn& c : stretchColumns_) {
+        const double y = c.Series->Data.Set(c.Set).Y(index);
+        if (!IsGapValue(y))
+            cells_[c.At] = FormatFixed(y, c.Decimals);
+    }
+    return true;
+}
+
+CalendarTime CHistoryRows::Time() const
+{
+    const HistoryStretch& s = history_.Stretches[stretch_];
+    return WallClockTime(s.FirstSeconds() + static_cast<std::int64_t>(reading_) * s.Data.Interval);
+}
+
+std::optional<std::int64_t> CHistoryRows::Entry() const
+{
+    const int source = history_.Stretches[stretch_].ReadingSource[static_cast<std::size_t>(reading_)];
+    if (source < 0)
+        return std::nullopt;
+    return history_.Sources[static_cast<std::size_t>(source)].EntryId;
+}
+
+std::string HistoryCsv(const LoggerHistory& history)
+{
+    CHistoryRows rows(history);
+    std::string csv = kHistoryTimeTitle;
+    for (const HistoryColumn& c : rows.Columns())
+        csv += "," + CsvField(c.Title);
+    csv += std::string(",") + kHistoryEntryTitle + "\r\n";
+    while (rows.Next()) {
+        csv += IsoTimeWithOffset(rows.Time());
+        for (const std::string& cell : rows.Cells())
+            csv += "," + cell;
+        csv += ",";
+        if (const std::optional<std::int64_t> entry = rows.Entry())
+            csv += std::to_string(*entry);
+        csv += "\r\n";
     }
     return csv;
 }

@@ -8,30 +8,14 @@
 // workbook is written in one pass over the file's lines.
 
 #include "download_file/series_data.h"
+#include "spreadsheet_export/workbook_writer.h"
 
 #include <filesystem>
-#include <functional>
-#include <string>
 
 class Prompter;
 
-struct SpreadsheetExportResult {
-    bool Ok = false;
-    std::string Error; // why the workbook was not written
-    long Readings = 0; // data lines written to the worksheet
-    int Charts = 0;
-};
-
-// Called now and then while the worksheet is written: data lines done and the
-// number there are.
-using SpreadsheetProgress = std::function<void(long done, long total)>;
-
 class CSpreadsheetExport {
 public:
-    // The worksheet's name and the chart sheets' name before their number.
-    static constexpr const char* kDataSheet = "Data";
-    static constexpr const char* kChartSheetPrefix = "Chart";
-
     explicit CSpreadsheetExport(std::filesystem::path dataFile);
 
     // Reads the download file as the graph program does. False, after the

@@ -19,6 +19,7 @@
 #include "graph_app/vantrel_graph_app.h"
 #include "graph_app/workbook_opener.h"
 #include "history/history_chart.h"
+#include "spreadsheet_export/workbook_dump.h"
 #include "support/desktop_fakes.h"
 #include "support/pdf_text.h"
 #include "support/scripted_prompter.h"
@@ -26,6 +27,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <QFile>
 #include <QLineEdit>
@@ -45,18 +47,20 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace {
 
 CalendarTime At(int day, int hour, int minute) { return CalendarTime{2026, 6, day, hour, minute, 0}; }
 
-class CNoWorkbookOpener final : public WorkbookOpener {
+class CRecordingOpener final : public WorkbookOpener {
 public:
     bool Open(const QString& path) override
     {
         opened.push_back(path);
-        return true;
+        return applicationPresent;
     }
+    bool applicationPresent = true;
     std::vector<QString> opened;
 };
 
@@ -138,7 +142,7 @@ protected:
     CFixedClock clock{CalendarTime{2026, 7, 1, 12, 0, 0}};
     std::unique_ptr<CReportCommand> report;
     std::unique_ptr<CReviewCommand> review;
-    CNoWorkbookOpener opener;
+    CRecordingOpener opener;
     std::unique_ptr<CSpreadsheetExportCommand> workbook;
     int listed = 0;
 };
@@ -345,16 +349,58 @@ TEST_F(HistoryWindow, JoinsCloserThanTheirLabelKeepTheirLinesAndLabelOnlyWhereTh
     EXPECT_EQ(app->Doc().History()->Chart.JoinX.size(), 29u) << "every join still has its line";
 }
 
-TEST_F(HistoryWindow, ExportToExcelOfAHistoryIsRefusedSayingWhatToDoInstead)
+TEST_F(HistoryWindow, ExportToExcelWritesTheHistoryUnderItsNameAndOpensIt)
 {
     Open("000000042", "2026-06-01 00:00", "2026-06-03 23:59");
     app->MainFrame().ExportAction()->trigger();
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_NE(prompter.shown[0].Text.find("vantrel archive history --serial 000000042 --from \"2026-06-01 "
-                                          "00:00:00\" --to \"2026-06-03 23:59:00\" --csv -o FILE"),
-              std::string::npos)
-        << prompter.shown[0].Text;
-    EXPECT_TRUE(opener.opened.empty());
+    EXPECT_TRUE(prompter.shown.empty()) << prompter.Texts().front();
+    // The window's name, with the colons a file name elsewhere cannot hold replaced.
+    const QString name = "Fridge One (000000042) 2026-06-01 00_00 to 2026-06-03 23_59.xlsx";
+    const QString written = QDir(settings_.filePath("cache")).filePath(name);
+    ASSERT_EQ(opener.opened, std::vector<QString>{written});
+
+    // The 12, 6 and 4 readings of the three logs, an empty row at the join
+    // and at the gap.
+    const WorkbookDump book = ReadWorkbook(written.toStdString());
+    EXPECT_EQ(book.At("A1").Value, "Time");
+    EXPECT_EQ(book.At("B1").Value, "Celsius (\xC2\xB0" "C)");
+    for (const auto& [row, time, reading] : {std::tuple{2, "2026-06-01T09:00:00", "5.0"},
+                                             std::tuple{13, "2026-06-01T10:50:00", "9.0"},
+                                             std::tuple{15, "2026-06-01T11:05:00", "9.5"},
+                                             std::tuple{20, "2026-06-01T11:30:00", "5.0"},
+                                             std::tuple{22, "2026-06-03T08:00:00", "4.0"},
+                                             std::tuple{25, "2026-06-03T08:30:00", "4.3"}}) {
+        const std::string at = std::to_string(row);
+        EXPECT_EQ(book.At("A" + at).Type, "d") << at;
+        EXPECT_EQ(book.At("A" + at).Value, time) << at;
+        EXPECT_EQ(book.At("B" + at).Type, "n") << at;
+        EXPECT_DOUBLE_EQ(std::stod(book.At("B" + at).Value), std::stod(reading)) << at;
+    }
+    long times = 0;
+    for (const auto& [at, cell] : book.Cells)
+        times += at[0] == 'A' && cell.Type == "d" ? 1 : 0;
+    EXPECT_EQ(times, 12 + 6 + 4);
+    EXPECT_FALSE(book.Has("A14"));
+    EXPECT_FALSE(book.Has("A21"));
+    EXPECT_FALSE(book.Has("A26"));
+    const WorkbookDump::Chart& chart = book.Charts.at("Chart1");
+    EXPECT_EQ(chart.Title, "text:Fridge One (000000042) 2026-06-01 00:00 to 2026-06-03 23:59");
+    ASSERT_FALSE(chart.Series.empty());
+    EXPECT_EQ(chart.Series[0].Y, "Data!$B$2:$B$25");
+
+    // Without a spreadsheet program, a second export is offered for saving
+    // under the history's name, not the cache folder's numbered one.
+    opener.applicationPresent = false;
+    files.asked.clear();
+    app->MainFrame().ExportAction()->trigger();
+    EXPECT_EQ(opener.opened.back(), QDir(settings_.filePath("cache")).filePath(
+                                        "Fridge One (000000042) 2026-06-01 00_00 to 2026-06-03 23_59 (2).xlsx"));
+    ASSERT_EQ(files.asked.size(), 1u);
+    EXPECT_TRUE(files.asked[0].Save);
+    EXPECT_EQ(files.asked[0].Request.InitialName, name);
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[0].Text, "Excel is not installed on the system.");
+    EXPECT_EQ(prompter.shown[1].Text.rfind("The workbook is kept in the cache folder as:", 0), 0u);
 }
 
 TEST_F(HistoryWindow, MarkAsReviewedReviewsThePeriodsDownloads)

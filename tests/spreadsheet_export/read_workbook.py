@@ -15,6 +15,7 @@ Records:
     series  SHEET  NAME-REF  X-REF  Y-REF  VALUE-AXIS    VALUE-AXIS: where its group's value axis stands (l, r)
     axis    SHEET  POSITION  DELETED  TITLE  MIN  MAX      every value axis, in the chart's order
     xrange  SHEET  MIN  MAX                    the time axis' fixed ends as date-times
+    blanks  SHEET  MODE                        what an empty cell is: gap (no point, the line breaks), zero, span
 """
 
 import datetime
@@ -93,6 +94,10 @@ def charts(z):
             axes = area.findall("c:valAx", NS) + area.findall("c:dateAx", NS) + area.findall("c:catAx", NS)
             axis_names = [title(a) for a in axes]
             out("chart", sheet.get("name"), kind, title(plot), *axis_names[:2])
+            # Without the element, spreadsheet programs leave a gap; with it,
+            # its value (zero when it has none).
+            blanks = plot.find("c:dispBlanksAs", NS)
+            out("blanks", sheet.get("name"), "gap" if blanks is None else blanks.get("val", "zero"))
             x_axis = area.find("c:valAx", NS)
             ends = [x_axis.find("c:scaling/c:%s" % end, NS) if x_axis is not None else None for end in ("min", "max")]
             if all(e is not None for e in ends):

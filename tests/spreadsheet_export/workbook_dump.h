@@ -39,6 +39,7 @@ struct WorkbookDump {
         std::vector<Axis> Axes; // the value axes in the chart's order
         std::string TimeFrom; // the time axis' fixed ends, empty when it has none
         std::string TimeTo;
+        std::string Blanks; // what an empty cell is: "gap" (the line breaks there), "zero" or "span"
     };
 
     std::vector<std::string> Order;
@@ -139,6 +140,8 @@ inline WorkbookDump ReadWorkbook(const std::filesystem::path& path, bool chartsO
             WorkbookDump::Chart& chart = dump.Charts[f.at(1)];
             chart.TimeFrom = f.at(2);
             chart.TimeTo = f.at(3);
+        } else if (kind == "blanks") {
+            dump.Charts[f.at(1)].Blanks = f.at(2);
         } else if (kind == "series") {
             dump.Charts[f.at(1)].Series.push_back({f.at(2), f.at(3), f.at(4), f.at(5)});
         } else if (kind == "axis") {
