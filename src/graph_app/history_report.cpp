@@ -80,7 +80,7 @@ namespace {
 
 // The report of history drawn in view, which has its fonts loaded.
 std::optional<std::string> ReportIntoView(CVantrelGraphView& view, Archive& archive, const LoggerHistory& history,
-                                          const HistoryChart& chart, ReportRequest base, const QString& pdfPath)
+                                          HistoryChart& chart, ReportRequest base, const QString& pdfPath)
 {
     view.OnInitialUpdate(chart.Data);
     view.SetBreaks(chart.JoinX, chart.GapX);
