@@ -12,6 +12,8 @@
 
 build=${VANTREL_BENCH_BUILD:-build/default}
 runs=${VANTREL_BENCH_RUNS:-5}
+# The shell's clock writes its fraction with the locale's decimal point.
+export LC_ALL=C
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export TZ=${TZ:-UTC}
 
@@ -58,12 +60,15 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 time_runs() {
   local walls=() cpus=() i
   for ((i = 0; i < runs; i++)); do
+    # The wall-clock time from the shell's clock (microseconds); time(1)
+    # gives it in hundredths, too coarse beside a tenth of a second.
+    local started=$EPOCHREALTIME
     if ! env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/time -f "%e %U %S" -o "$work/time" "$@" >"$work/out" 2>&1; then
       echo "failed: $*" >&2
       cat "$work/out" >&2
       exit 1
     fi
-    walls+=("$(awk 'END { printf "%d", $1 * 1000 }' "$work/time")")
+    walls+=("$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%d", (b - a) * 1000 }')")
     cpus+=("$(awk 'END { printf "%d", ($2 + $3) * 1000 }' "$work/time")")
   done
   echo "$(printf '%s\n' "${walls[@]}" | median) $(printf '%s\n' "${cpus[@]}" | median)"

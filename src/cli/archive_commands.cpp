@@ -10,6 +10,7 @@
 #include "download_file/download_reader.h"
 #include "io/atomic_file.h"
 #include "logger/calendar.h"
+#include "logger/every_processor.h"
 #include "readings_stats/readings_stats.h"
 
 #include <algorithm>
@@ -22,7 +23,6 @@
 #include <new>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <tuple>
 
 namespace {
@@ -37,6 +37,8 @@ constexpr std::uintmax_t kImportBatchBytes = std::uintmax_t{64} << 20;
 // (far more than any logger's line) and a megabyte for the header, a larger
 // file cannot be a download and is refused before a byte of it is read.
 constexpr std::uintmax_t kMaxImportFileBytes = std::uintmax_t{kMaxFileReadings} * 256 + (std::uintmax_t{1} << 20);
+// A batch's files are read and summed up on up to this many processors at once.
+constexpr std::size_t kPreparingThreads = 4;
 
 std::string ToolProgram() { return std::string("vantrel ") + VANTREL_VERSION; }
 
@@ -147,33 +149,24 @@ void PrepareFiles(const std::vector<std::filesystem::path>& paths, const Archive
     const std::size_t count = paths.size();
     prepared.assign(count, {});
     errors.assign(count, {});
-    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-    auto work = [&](std::size_t worker) {
-        for (std::size_t i = worker; i < count; i += workers) {
-            if (!errors[i].empty()) // refused already
-                continue;
-            std::string bytes;
-            try {
-                if (ReadWholeFile(paths[i], bytes, errors[i]) &&
-                    PrepareArchiveDownload(std::move(bytes), paths[i].filename().string(), origin, {}, prepared[i],
-                                           errors[i]))
-                    continue;
-            } catch (const std::bad_alloc&) {
-                errors[i] = "not enough memory to read it";
-            } catch (const std::exception& ex) {
-                errors[i] = ex.what();
-            }
-            prepared[i] = {};
-            if (errors[i].empty())
-                errors[i] = "cannot be read";
+    ForEachOnEveryProcessor(count, kPreparingThreads, [&](std::size_t i) {
+        if (!errors[i].empty()) // refused already
+            return;
+        std::string bytes;
+        try {
+            if (ReadWholeFile(paths[i], bytes, errors[i]) &&
+                PrepareArchiveDownload(std::move(bytes), paths[i].filename().string(), origin, {}, prepared[i],
+                                       errors[i]))
+                return;
+        } catch (const std::bad_alloc&) {
+            errors[i] = "not enough memory to read it";
+        } catch (const std::exception& ex) {
+            errors[i] = ex.what();
         }
-    };
-    std::vector<std::thread> threads;
-    for (std::size_t w = 1; w < workers && w < count; ++w)
-        threads.emplace_back(work, w);
-    work(0);
-    for (std::thread& t : threads)
-        t.join();
+        prepared[i] = {};
+        if (errors[i].empty())
+            errors[i] = "cannot be read";
+    });
 }
 
 int RunImport(CCommandArguments& args, Archive& archive, ToolContext& context)

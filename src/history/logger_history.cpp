@@ -3,6 +3,7 @@
 #include "archive/archive_event.h"
 #include "download_file/download_reader.h"
 #include "logger/code_page.h"
+#include "logger/every_processor.h"
 #include "logger/number_format.h"
 #include "logger/prompter.h"
 #include "readings_stats/file_digest.h"
@@ -16,6 +17,9 @@
 #include <sstream>
 
 namespace {
+
+// The downloads of a history are read on up to this many processors at once.
+constexpr std::size_t kReadingThreads = 8;
 
 // Keeps the reader's message instead of showing it: a download that cannot be
 // read is named with it, and the history goes on without it.
@@ -193,6 +197,46 @@ void SetLastPoints(CDownloadData& d)
                 s->Data.Set(set).SetLastPoint(d.ReadingCount - 1);
 }
 
+// One download read: the download, or why it is left out.
+struct DownloadRead {
+    Decoded Download;
+    std::string SerialNumber; // as its first data line names it
+    std::string Why;          // empty when read
+};
+
+// Reads a download as the graph program reads it, with its lines as views into
+// its bytes. Touches nothing but its own result, so downloads are read at once.
+DownloadRead ReadHistoryDownload(const HistoryDownload& download)
+{
+    DownloadRead read;
+    Decoded& d = read.Download;
+    CKeptMessagePrompter prompter;
+    std::string detail;
+    std::istringstream in(download.Bytes);
+    if (!ReadDownloadStream(in, static_cast<std::int64_t>(download.Bytes.size()), d.Data, prompter, kMaxFileReadings,
+                            &detail)) {
+        read.Why = "cannot be read: " + prompter.Text + (detail.empty() ? "" : " (" + detail + ")");
+        return read;
+    }
+    // The serial number stands on the first data line.
+    const std::size_t header = download.Bytes.find('\n');
+    const std::size_t firstLine = header == std::string::npos ? header : download.Bytes.find('\n', header + 1);
+    std::istringstream serialIn(download.Bytes.substr(0, firstLine));
+    read.SerialNumber = NormalisedSerialNumber(ReadSerialNumber(serialIn));
+    d.Readings = d.Data.SingleReading ? 1 : d.Data.ReadingCount;
+    d.First = d.Data.StartSeconds();
+    d.Last = d.First + static_cast<std::int64_t>(d.Readings - 1) * d.Data.Interval;
+    std::vector<std::string_view> lines = SplitLines(download.Bytes);
+    d.Header = lines.empty() ? std::string() : std::string(lines.front());
+    if (lines.size() > 1)
+        d.FirstLineTail = FirstLineTail(d.Header, std::string(lines[1]));
+    const std::size_t dataLines =
+        std::min<std::size_t>(lines.size() > 0 ? lines.size() - 1 : 0, static_cast<std::size_t>(d.Readings));
+    d.Lines.assign(lines.begin() + 1, lines.begin() + 1 + static_cast<std::ptrdiff_t>(dataLines));
+    d.Lines.resize(static_cast<std::size_t>(d.Readings));
+    return read;
+}
+
 } // namespace
 
 long LoggerHistory::Readings() const
@@ -235,50 +279,32 @@ bool BuildLoggerHistory(std::vector<HistoryDownload> downloads, const HistoryReq
     std::sort(downloads.begin(), downloads.end(),
               [](const HistoryDownload& a, const HistoryDownload& b) { return a.Entry.Id < b.Entry.Id; });
 
-    // Each download read as the graph program reads it.
+    // Each download read as the graph program reads it, on every processor.
+    std::vector<DownloadRead> reads(downloads.size());
+    ForEachOnEveryProcessor(downloads.size(), kReadingThreads, [&](std::size_t i) { reads[i] = ReadHistoryDownload(downloads[i]); });
     std::vector<Decoded> decoded;
     decoded.reserve(downloads.size());
-    for (HistoryDownload& download : downloads) {
-        const ArchiveEntry& e = download.Entry;
-        Decoded d;
-        CKeptMessagePrompter prompter;
-        std::string detail;
-        std::istringstream in(download.Bytes);
-        if (!ReadDownloadStream(in, static_cast<std::int64_t>(download.Bytes.size()), d.Data, prompter,
-                                kMaxFileReadings, &detail)) {
-            history.LeftOut.push_back({e.Id, e.FileName,
-                                       "cannot be read: " + prompter.Text + (detail.empty() ? "" : " (" + detail + ")")});
+    for (std::size_t i = 0; i < downloads.size(); ++i) {
+        const ArchiveEntry& e = downloads[i].Entry;
+        DownloadRead& read = reads[i];
+        if (!read.Why.empty()) {
+            history.LeftOut.push_back({e.Id, e.FileName, read.Why});
             continue;
         }
-        // The serial number stands on the first data line.
-        const std::size_t header = download.Bytes.find('\n');
-        const std::size_t firstLine = header == std::string::npos ? header : download.Bytes.find('\n', header + 1);
-        std::istringstream serialIn(download.Bytes.substr(0, firstLine));
-        const std::string fileSerial = NormalisedSerialNumber(ReadSerialNumber(serialIn));
-        if (!serial.empty() && fileSerial != serial) {
+        if (!serial.empty() && read.SerialNumber != serial) {
             history.LeftOut.push_back(
                 {e.Id, e.FileName,
-                 "its readings are of logger " + (fileSerial.empty() ? std::string("(none named)") : fileSerial) +
-                     ", not " + serial});
+                 "its readings are of logger " +
+                     (read.SerialNumber.empty() ? std::string("(none named)") : read.SerialNumber) + ", not " + serial});
             continue;
         }
         if (history.SerialNumber.empty())
-            history.SerialNumber = fileSerial;
-        d.Readings = d.Data.SingleReading ? 1 : d.Data.ReadingCount;
-        d.First = d.Data.StartSeconds();
-        d.Last = d.First + static_cast<std::int64_t>(d.Readings - 1) * d.Data.Interval;
-        std::vector<std::string_view> lines = SplitLines(download.Bytes);
-        d.Header = lines.empty() ? std::string() : std::string(lines.front());
-        if (lines.size() > 1)
-            d.FirstLineTail = FirstLineTail(d.Header, std::string(lines[1]));
-        const std::size_t dataLines = std::min<std::size_t>(lines.size() > 0 ? lines.size() - 1 : 0, static_cast<std::size_t>(d.Readings));
-        d.Lines.assign(lines.begin() + 1, lines.begin() + 1 + static_cast<std::ptrdiff_t>(dataLines));
-        d.Lines.resize(static_cast<std::size_t>(d.Readings));
-
+            history.SerialNumber = read.SerialNumber;
+        Decoded& d = read.Download;
         HistorySource source;
         source.EntryId = e.Id;
         source.FileName = e.FileName;
-        source.Sha256 = e.Sha256.empty() ? Sha256Hex(download.Bytes) : e.Sha256;
+        source.Sha256 = e.Sha256.empty() ? Sha256Hex(downloads[i].Bytes) : e.Sha256;
         source.First = d.Data.StartTime;
         source.Last = WallClockTime(d.Last);
         source.Readings = d.Readings;
