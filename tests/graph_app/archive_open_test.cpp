@@ -45,17 +45,6 @@ const std::string kLab = "Lab,Time,Celsius(\xB0" "C),Humidity(%rh),dew point(\xB
                          "1,05/01/2026 10:00:00,21.5,50.0,10.8,000000007\r\n"
                          "2,05/01/2026 11:00:00,22.0,55.0,12.6\r\n";
 
-class CRecordingOpener final : public WorkbookOpener {
-public:
-    bool Open(const QString& path) override
-    {
-        opened.push_back(path);
-        return applicationPresent;
-    }
-    bool applicationPresent = true;
-    std::vector<QString> opened;
-};
-
 QStringList Column(const QTreeWidget* list, int column)
 {
     QStringList texts;

@@ -53,17 +53,6 @@ namespace {
 
 CalendarTime At(int day, int hour, int minute) { return CalendarTime{2026, 6, day, hour, minute, 0}; }
 
-class CRecordingOpener final : public WorkbookOpener {
-public:
-    bool Open(const QString& path) override
-    {
-        opened.push_back(path);
-        return applicationPresent;
-    }
-    bool applicationPresent = true;
-    std::vector<QString> opened;
-};
-
 class HistoryWindow : public ::testing::Test {
 protected:
     void SetUp() override

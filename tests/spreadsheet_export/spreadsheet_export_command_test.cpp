@@ -35,17 +35,6 @@ const std::string kLabFile = "Lab,Time,Celsius(\xB0" "C),High Alarm,Humidity(%rh
                              "1,06/25/2009 10:00:00,21.5,30.0,50.0,10.8,000000042\r\n"
                              "2,06/25/2009 11:00:00,22.0,30.0,0.0,Error\r\n";
 
-class CRecordingOpener final : public WorkbookOpener {
-public:
-    bool Open(const QString& path) override
-    {
-        opened.push_back(path);
-        return applicationPresent;
-    }
-    bool applicationPresent = true;
-    std::vector<QString> opened;
-};
-
 class SpreadsheetExportCommandTest : public testing::Test {
 protected:
     void SetUp() override

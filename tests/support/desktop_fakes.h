@@ -1,9 +1,11 @@
 #pragma once
-// Test stand-ins for the desktop programs' file dialogs and process launcher:
-// dialogs answered from a script, launches recorded instead of run.
+// Test stand-ins for the desktop programs' file dialogs, process launcher and
+// workbook opener: dialogs answered from a script, launches and workbooks
+// handed on recorded instead of run.
 
 #include "desktop/file_dialogs.h"
 #include "desktop/process_launcher.h"
+#include "graph_app/workbook_opener.h"
 
 #include <deque>
 #include <functional>
@@ -55,4 +57,17 @@ public:
 
     bool programPresent = true;
     std::vector<Launch> launches;
+};
+
+// Records the workbooks handed on; applicationPresent false answers as a
+// desktop without a spreadsheet program.
+class CRecordingOpener final : public WorkbookOpener {
+public:
+    bool Open(const QString& path) override
+    {
+        opened.push_back(path);
+        return applicationPresent;
+    }
+    bool applicationPresent = true;
+    std::vector<QString> opened;
 };
