@@ -15,8 +15,8 @@ cd "$(dirname "$0")/.."
 
 . bench/history_year.sh
 
-read -r fileWall fileCpu < <(time_runs "$graph" --report "$work/file.pdf" --force "$work/year.txt")
-read -r historyWall historyCpu < <(time_runs "$graph" --report "$work/history.pdf" --force --serial 777)
+read -r fileWall fileCpu historyWall historyCpu < <(time_pair "$graph" --report "$work/file.pdf" --force "$work/year.txt" \
+  -- "$graph" --report "$work/history.pdf" --force --serial 777)
 printf '%-34s %8s %8s\n' "52 416 readings" "wall ms" "cpu ms"
 printf '%-34s %8d %8d\n' "report of one file" "$fileWall" "$fileCpu"
 printf '%-34s %8d %8d\n' "report of 52 weekly downloads" "$historyWall" "$historyCpu"

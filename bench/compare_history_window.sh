@@ -16,8 +16,8 @@ cd "$(dirname "$0")/.."
 
 . bench/history_year.sh
 
-read -r fileWall fileCpu < <(time_runs env VANTREL_BENCH_FIRST_FRAME=1 "$graph" "$work/year.txt")
-read -r historyWall historyCpu < <(time_runs env VANTREL_BENCH_FIRST_FRAME=1 VANTREL_BENCH_HISTORY=777 "$graph")
+read -r fileWall fileCpu historyWall historyCpu < <(time_pair env VANTREL_BENCH_FIRST_FRAME=1 "$graph" "$work/year.txt" \
+  -- env VANTREL_BENCH_FIRST_FRAME=1 VANTREL_BENCH_HISTORY=777 "$graph")
 printf '%-40s %8s %8s\n' "52 416 readings, to the first frame" "wall ms" "cpu ms"
 printf '%-40s %8d %8d\n' "one file" "$fileWall" "$fileCpu"
 printf '%-40s %8d %8d\n' "history of 52 weekly downloads" "$historyWall" "$historyCpu"

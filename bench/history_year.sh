@@ -4,11 +4,11 @@
 # temporary folder removed at the end, as 52 weekly downloads week01.txt ...
 # week52.txt (every week a log of its own, begun where the last ended) imported
 # into an archive of their own and as one file year.txt of the same readings,
-# and gives time_runs.
+# and gives time_pair.
 #
-# After it: graph, tool, work; time_runs COMMAND... prints "WALL CPU", the
-# median wall-clock and processor (user + system) milliseconds of
-# VANTREL_BENCH_RUNS (default 5) whole runs, without a display.
+# After it: graph, tool, work; time_pair A... -- B... prints the median
+# wall-clock and processor (user + system) milliseconds of VANTREL_BENCH_RUNS
+# (default 5) whole runs of each command, without a display.
 
 build=${VANTREL_BENCH_BUILD:-build/default}
 runs=${VANTREL_BENCH_RUNS:-5}
@@ -57,19 +57,35 @@ make_history_year "$work"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-time_runs() {
-  local walls=() cpus=() i
+# One run of COMMAND...: appends its wall-clock and processor milliseconds to
+# the arrays named WALLS and CPUS. The wall-clock time comes from the shell's
+# clock (microseconds); time(1) gives it in hundredths, too coarse beside a
+# tenth of a second.
+time_once() {
+  local -n walls_=$1 cpus_=$2
+  shift 2
+  local started=$EPOCHREALTIME
+  if ! env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/time -f "%e %U %S" -o "$work/time" "$@" >"$work/out" 2>&1; then
+    echo "failed: $*" >&2
+    cat "$work/out" >&2
+    exit 1
+  fi
+  walls_+=("$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%d", (b - a) * 1000 }')")
+  cpus_+=("$(awk 'END { printf "%d", ($2 + $3) * 1000 }' "$work/time")")
+}
+
+# time_pair A... -- B...: the two commands by turns, runs times each, so that
+# whatever the machine drifts through falls on both alike; prints
+# "WALL_A CPU_A WALL_B CPU_B", the medians.
+time_pair() {
+  local first=() i
+  while [ "$1" != -- ]; do first+=("$1"); shift; done
+  shift
+  local wallsA=() cpusA=() wallsB=() cpusB=()
   for ((i = 0; i < runs; i++)); do
-    # The wall-clock time from the shell's clock (microseconds); time(1)
-    # gives it in hundredths, too coarse beside a tenth of a second.
-    local started=$EPOCHREALTIME
-    if ! env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/time -f "%e %U %S" -o "$work/time" "$@" >"$work/out" 2>&1; then
-      echo "failed: $*" >&2
-      cat "$work/out" >&2
-      exit 1
-    fi
-    walls+=("$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%d", (b - a) * 1000 }')")
-    cpus+=("$(awk 'END { printf "%d", ($2 + $3) * 1000 }' "$work/time")")
+    time_once wallsA cpusA "${first[@]}"
+    time_once wallsB cpusB "$@"
   done
-  echo "$(printf '%s\n' "${walls[@]}" | median) $(printf '%s\n' "${cpus[@]}" | median)"
+  echo "$(printf '%s\n' "${wallsA[@]}" | median) $(printf '%s\n' "${cpusA[@]}" | median)" \
+       "$(printf '%s\n' "${wallsB[@]}" | median) $(printf '%s\n' "${cpusB[@]}" | median)"
 }
