@@ -1,10 +1,10 @@
 #include "history/history_workbook.h"
 
 #include "history/history_export.h"
+#include "logger/escaped_text.h"
 #include "spreadsheet_export/cell_value.h"
 #include "spreadsheet_export/chart_blocks.h"
 
-#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -16,19 +16,12 @@ constexpr std::size_t kFirstValueColumn = 1;
 constexpr const char* kTimeFormat = "yyyy-mm-dd hh:mm:ss";
 constexpr std::size_t kTimeWidth = 19;
 
-// Characters of a UTF-8 text: its bytes but those that continue one.
-std::size_t CharacterCount(std::string_view utf8)
-{
-    return static_cast<std::size_t>(
-        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 CellValue TextCell(std::string_view utf8)
 {
     CellValue cell;
     cell.Type = CellValue::Kind::Text;
     cell.Text = utf8;
-    cell.Width = CharacterCount(utf8);
+    cell.Width = Utf8CharacterCount(utf8);
     return cell;
 }
 
@@ -119,8 +112,6 @@ long CHistoryWorkbook::Rows() const
         return 0;
     return history_.Readings() + static_cast<long>(history_.Stretches.size()) - 1;
 }
-
-bool CHistoryWorkbook::NeedsSeveralCharts() const { return ::NeedsSeveralCharts(Rows()); }
 
 int CHistoryWorkbook::ChartCount() const { return ChartSheetCount(Rows()); }
 

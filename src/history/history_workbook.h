@@ -22,7 +22,6 @@ public:
     // The worksheet's rows after the header: every reading, and one empty row
     // between each two stretches. The chart count and its warning go by these.
     long Rows() const;
-    bool NeedsSeveralCharts() const;
     int ChartCount() const;
 
     // Writes the workbook. Whatever happens, destination is either the whole

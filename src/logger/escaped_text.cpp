@@ -1,6 +1,13 @@
 #include "logger/escaped_text.h"
 
+#include <algorithm>
 #include <cstdio>
+
+std::size_t Utf8CharacterCount(std::string_view utf8)
+{
+    return static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at)
 {

@@ -13,6 +13,10 @@
 // form, a surrogate, a code point beyond U+10FFFF).
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
 
+// The characters a UTF-8 text shows: its bytes but those that continue a
+// sequence. For laying text out in columns.
+std::size_t Utf8CharacterCount(std::string_view utf8);
+
 // Control characters written out (\n, \t, \r, \x1b, \u009b), a backslash
 // doubled, bytes that are not UTF-8 as \xNN; everything else as it is.
 std::string EscapedText(std::string_view text);

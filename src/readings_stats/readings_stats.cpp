@@ -1,6 +1,7 @@
 #include "readings_stats/readings_stats.h"
 
 #include "logger/code_page.h"
+#include "logger/escaped_text.h"
 #include "logger/number_format.h"
 
 #include <algorithm>
@@ -222,12 +223,6 @@ TraceFigures Figures(const CDownloadData& data, const CSeriesData& series, std::
     return f;
 }
 
-std::size_t Width(const std::string& utf8)
-{
-    return static_cast<std::size_t>(
-        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 } // namespace
 
 ReadingRange ReadingsBetween(const CDownloadData& data, double xMin, double xMax)
@@ -391,7 +386,7 @@ std::string TextTableAligned(const TextTable& table)
     std::vector<std::size_t> widths(table.Header.size(), 0);
     const auto widen = [&](const std::vector<std::string>& row) {
         for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i)
-            widths[i] = std::max(widths[i], Width(row[i]));
+            widths[i] = std::max(widths[i], Utf8CharacterCount(row[i]));
     };
     widen(table.Header);
     for (const std::vector<std::string>& row : table.Rows)
@@ -399,7 +394,7 @@ std::string TextTableAligned(const TextTable& table)
     const auto line = [&](const std::vector<std::string>& row) {
         std::string text;
         for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i)
-            text += (i == 0 ? "" : "  ") + row[i] + std::string(widths[i] - Width(row[i]), ' ');
+            text += (i == 0 ? "" : "  ") + row[i] + std::string(widths[i] - Utf8CharacterCount(row[i]), ' ');
         while (!text.empty() && text.back() == ' ')
             text.pop_back();
         return text + "\n";
